@@ -1,0 +1,69 @@
+#pragma once
+
+#include "game/Clock.h"
+#include "game/DateTime.h"
+#include "game/GameDisplay.h"
+#include "game/GameState.h"
+#include "game/LightTimer.h"
+#include "game/MessageBox.h"
+#include "game/RandomSource.h"
+#include "game/SoundCue.h"
+
+namespace game {
+
+struct Player;
+
+// What the handlers need from outside the window's controls.
+struct Platform {
+    LightTimer& Timer1;
+    Clock& clock;
+    RandomSource& random;
+    SoundCue& sound;
+    MessageBox& messages;
+};
+
+// The game window's handlers: the round cycle and both players' reactions.
+// They change the window only through its display operations. A GameError
+// ends a handler where it is raised and leaves reporting to the caller.
+class GameHandlers {
+public:
+    GameHandlers(GameState& state, GameDisplay& display, const Platform& platform);
+
+    // The moment this round's lamp lit; 0 while no lamp has lit.
+    DateTime lightOnTime = 0;
+
+    // Round cycle.
+    void FormCreate();
+    void startClick();
+    void Timer1Timer();
+    void Neustart1Click();
+
+    // Reactions.
+    void stopClick();
+    void fahr1Click();
+    void stop2Click();
+    void fahr2Click();
+
+private:
+    void brake(const Player& player);
+    void drive(const Player& player);
+    void timedBrake(const Player& player);
+    void wrongBrake(const Player& player);
+    void correctDrive(const Player& player);
+    void wrongDrive(const Player& player);
+    void disableButtons(const Player& player);
+    void addToTotal(const Player& player, std::int32_t points);
+    [[nodiscard]] bool lampHasLit() const;
+
+    void clearMessageLine(Caption line);
+    void hideLitLamps();
+    void clearLastTimes();
+    void showNames();
+    void announceResult();
+
+    GameState& state;
+    GameDisplay& display;
+    Platform platform;
+};
+
+} // namespace game

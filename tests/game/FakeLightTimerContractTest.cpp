@@ -1,0 +1,16 @@
+#include "contract/LightTimerContract.h"
+#include "fakes/FakeLightTimer.h"
+
+namespace {
+
+struct FakeTimerHarness {
+    static constexpr int unit = 100;
+    fakes::FakeLightTimer fake;
+    game::LightTimer& timer() { return fake; }
+    void elapse(int ms) { fake.advance(ms); }
+    int ticks() const { return fake.ticks; }
+};
+
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Fake, LightTimerContract, FakeTimerHarness);
