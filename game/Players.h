@@ -19,13 +19,21 @@ struct Player {
     const char* driveMessage;
 };
 
-inline constexpr Player player1{Button::stop,    Button::fahr1,      Field::Zeit,
-                                Field::points1,  Caption::hinweis1,  &GameState::penalty1,
+inline constexpr Player player1{Button::stop,
+                                Button::fahr1,
+                                Field::Zeit,
+                                Field::points1,
+                                Caption::hinweis1,
+                                &GameState::penalty1,
                                 "Spieler 1: Warum bremst du? 500 Strafpunkte",
                                 "Spieler 1: Bei rot gefahren! 2000 Strafpunkte"};
 
-inline constexpr Player player2{Button::stop2,   Button::fahr2,      Field::Zwei,
-                                Field::points2,  Caption::hinweis2,  &GameState::penalty2,
+inline constexpr Player player2{Button::stop2,
+                                Button::fahr2,
+                                Field::Zwei,
+                                Field::points2,
+                                Caption::hinweis2,
+                                &GameState::penalty2,
                                 "Spieler 2: Warum bremst du? 500 Strafpunkte",
                                 "Spieler 2: Bei rot gefahren! 2000 Strafpunkte"};
 

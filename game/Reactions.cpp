@@ -5,10 +5,18 @@
 
 namespace game {
 
-void GameHandlers::stopClick() { brake(player1); }
-void GameHandlers::fahr1Click() { drive(player1); }
-void GameHandlers::stop2Click() { brake(player2); }
-void GameHandlers::fahr2Click() { drive(player2); }
+void GameHandlers::stopClick() {
+    brake(player1);
+}
+void GameHandlers::fahr1Click() {
+    drive(player1);
+}
+void GameHandlers::stop2Click() {
+    brake(player2);
+}
+void GameHandlers::fahr2Click() {
+    drive(player2);
+}
 
 // A brake is timed only at red: the lamp has lit and neither green nor yellow shows.
 void GameHandlers::brake(const Player& player) {

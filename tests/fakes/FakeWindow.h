@@ -26,9 +26,8 @@ public:
                                          {game::Button::fahr1, false},
                                          {game::Button::stop2, false},
                                          {game::Button::fahr2, false}};
-    std::map<game::Lamp, bool> shown{{game::Lamp::rot_an, false},
-                                     {game::Lamp::gelb_an, false},
-                                     {game::Lamp::gruen_an, false}};
+    std::map<game::Lamp, bool> shown{
+        {game::Lamp::rot_an, false}, {game::Lamp::gelb_an, false}, {game::Lamp::gruen_an, false}};
     EventLog* log = nullptr;
 
     void setCaption(game::Caption label, const std::string& text) override {
