@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+#include <vector>
+
+class QAbstractButton;
+class QWidget;
+
+namespace platform {
+
+// A window's letter keys: a letter clicks the visible, enabled button whose
+// mnemonic it is, at once and inside the key event, with or without Alt and
+// whatever the case. Without Alt a text field with the focus keeps its letters.
+// Ctrl with a letter does nothing. An Alt+letter that no button takes goes on
+// to the menu bar. Each autorepeat of a held key is one more press.
+class MnemonicKeys : public QObject {
+public:
+    MnemonicKeys(QWidget* window, std::vector<QAbstractButton*> buttons);
+
+    // The letter after a single "&" in a caption, upper-cased; none for "&&".
+    [[nodiscard]] static QChar mnemonicOf(const QString& caption);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    [[nodiscard]] QAbstractButton* buttonFor(QChar letter) const;
+    [[nodiscard]] bool isInWindow(QObject* object) const;
+
+    QWidget* window;
+    std::vector<QAbstractButton*> buttons;
+};
+
+} // namespace platform

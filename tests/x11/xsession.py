@@ -1,0 +1,162 @@
+"""A private X server with the real program in it, driven by real X key events.
+
+Used by the tests in this folder. Runs with Debian's own Python and needs
+Xvfb, xdotool and xwd (x11-apps) only.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+
+
+class XSession:
+    def __init__(self, program, workdir=None, screen="1280x1024x24", env=None):
+        self.program = os.path.abspath(program)
+        self.own_workdir = workdir is None
+        self.workdir = workdir or tempfile.mkdtemp(prefix="blitzstopp-x11-")
+        self.home = tempfile.mkdtemp(prefix="blitzstopp-home-")
+        self.screen = screen
+        self.extra_env = env or {}
+        self.xvfb = None
+        self.game = None
+        self.display = None
+
+    # -- lifetime --------------------------------------------------------
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            self.display = ":" + pipe.readline().strip()
+        return self
+
+    def __exit__(self, *exc):
+        if self.game and self.game.poll() is None:
+            self.game.kill()
+            self.game.wait()
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+        if self.own_workdir:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def env(self):
+        env = dict(os.environ)
+        env.update({"DISPLAY": self.display, "HOME": self.home,
+                    "XDG_RUNTIME_DIR": self.home, "QT_QPA_PLATFORM": "xcb"})
+        env.pop("WAYLAND_DISPLAY", None)
+        env.update(self.extra_env)
+        return env
+
+    def start(self, *args):
+        self.game = subprocess.Popen([self.program, *args], cwd=self.workdir, env=self.env(),
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        return self.game
+
+    def wait_exit(self, timeout=10):
+        try:
+            self.game.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program did not end")
+        return self.game.returncode
+
+    # -- X tools -----------------------------------------------------------
+    def run(self, *cmd, check=True):
+        result = subprocess.run(cmd, env=self.env(), capture_output=True, text=True, timeout=30)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{cmd} failed: {result.stderr}")
+        return result.stdout
+
+    def find_window(self, title, timeout=10):
+        """The id of the visible window with exactly this title."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            out = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$",
+                           check=False)
+            ids = out.split()
+            if ids:
+                return ids[-1]
+            self.check_alive()
+            time.sleep(0.05)
+        raise AssertionError(f"no window titled {title!r}")
+
+    def window_gone(self, title, timeout=5):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            out = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$",
+                           check=False)
+            if not out.split():
+                return True
+            time.sleep(0.05)
+        return False
+
+    def geometry(self, window):
+        """Absolute position and size of a window's client area."""
+        info = self.run("xwininfo", "-id", window)
+        values = {}
+        for line in info.splitlines():
+            if ":" in line:
+                key, _, value = line.strip().partition(":")
+                values[key] = value.strip()
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
+
+    def key(self, *keys, delay=30):
+        self.run("xdotool", "key", "--delay", str(delay), *keys)
+
+    def type(self, text):
+        self.run("xdotool", "type", "--delay", "30", text)
+
+    def check_alive(self):
+        if self.game and self.game.poll() is not None:
+            out = self.game.stdout.read().decode(errors="replace")
+            raise AssertionError(f"the program ended with {self.game.returncode}: {out}")
+
+    # -- pixels ------------------------------------------------------------
+    def screenshot(self):
+        return Screenshot(subprocess.run(["xwd", "-root", "-silent"], env=self.env(),
+                                         capture_output=True, check=True).stdout)
+
+    def wait_for(self, condition, timeout=10, what="the condition"):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if condition(self.screenshot()):
+                return
+            self.check_alive()
+            time.sleep(0.05)
+        raise AssertionError(f"timed out waiting for {what}")
+
+
+class Screenshot:
+    """A 24/32-bit ZPixmap XWD dump of the root window."""
+
+    def __init__(self, data):
+        fields = struct.unpack(">25I", data[:100])
+        header_size, self.width, self.height = fields[0], fields[4], fields[5]
+        self.bits_per_pixel, self.bytes_per_line = fields[11], fields[12]
+        byte_order, ncolors = fields[7], fields[19]
+        self.little = byte_order == 0
+        self.red_mask, self.green_mask, self.blue_mask = fields[13], fields[14], fields[15]
+        self.pixels = data[header_size + ncolors * 12:]
+
+    def pixel(self, x, y):
+        offset = y * self.bytes_per_line + x * (self.bits_per_pixel // 8)
+        raw = self.pixels[offset:offset + 4]
+        value = int.from_bytes(raw, "little" if self.little else "big")
+
+        def channel(mask):
+            shift = (mask & -mask).bit_length() - 1
+            return (value & mask) >> shift
+
+        return channel(self.red_mask), channel(self.green_mask), channel(self.blue_mask)
+
+
+def close(colour, expected, tolerance=40):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
