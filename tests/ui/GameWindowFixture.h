@@ -1,0 +1,75 @@
+#pragma once
+
+#include "fakes/FakePlatform.h"
+#include "game/GameState.h"
+#include "platform/Label.h"
+#include "platform/LabelledField.h"
+#include "platform/PushButton.h"
+#include "platform/QtLightTimer.h"
+#include "platform/ReadOnlyField.h"
+#include "platform/Shape.h"
+#include "ui/Ampel.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Draws the lamp and the delay as given, lowest unless told otherwise.
+class SteerableRandom final : public game::RandomSource {
+public:
+    std::int32_t lamp = 0;
+    void randomize() override {}
+    std::int32_t random(std::int32_t n) override { return n == 3 ? lamp : 0; }
+};
+
+// The game window shown and active on Qt's offscreen platform, on fakes for
+// everything but its own controls and light timer.
+class GameWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "blitzstopp";
+        static char* argv[] = {name, nullptr};
+        if (!qApp) {
+            static QApplication app(argc, argv);
+        }
+    }
+
+    GameWindowTest() {
+        state.playerName1 = "Spieler 1";
+        state.playerName2 = "Spieler 2";
+        form = std::make_unique<ui::TForm1>(state,
+                                            ui::GameWindowServices{clock, random, sound, messages});
+    }
+
+    void showForm() {
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // Lets the light timer run out now rather than after its delay.
+    void lightLamp(std::int32_t code) {
+        random.lamp = code;
+        form->start->click();
+        form->Timer1->setInterval(1);
+        QTest::qWaitFor([this] { return !form->Timer1->enabled(); }, 2000);
+    }
+
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    [[nodiscard]] QImage clientImage() const { return form->centralWidget()->grab().toImage(); }
+
+    game::GameState state;
+    fakes::SettableClock clock;
+    SteerableRandom random;
+    fakes::RecordingSound sound;
+    fakes::RecordingMessageBox messages;
+    std::unique_ptr<ui::TForm1> form;
+};

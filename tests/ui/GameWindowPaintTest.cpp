@@ -1,0 +1,79 @@
+#include "GameWindowFixture.h"
+#include "platform/Label.h"
+
+namespace {
+
+const QColor navy(0, 0, 128);
+
+struct LampCase {
+    std::int32_t code;
+    QPoint centre;
+    QColor dark, lit;
+};
+const LampCase lamps[] = {
+    {0, {404, 180}, {128, 0, 0}, {255, 0, 0}},
+    {1, {404, 292}, {128, 128, 0}, {255, 255, 0}},
+    {2, {404, 404}, {0, 128, 0}, {0, 255, 0}},
+};
+
+TEST_F(GameWindowTest, EachLampShowsDarkAndLit) {
+    showForm();
+    for (const LampCase& lamp : lamps) {
+        EXPECT_EQ(clientImage().pixelColor(lamp.centre), lamp.dark);
+    }
+    for (const LampCase& lamp : lamps) {
+        lightLamp(lamp.code);
+        const QImage lit = clientImage();
+        for (const LampCase& other : lamps) {
+            EXPECT_EQ(lit.pixelColor(other.centre),
+                      other.code == lamp.code ? other.lit : other.dark)
+                << "lamp " << lamp.code << " lit";
+        }
+        // The lamp is a circle of diameter 89 inside the square from x = 360.
+        EXPECT_EQ(lit.pixelColor(lamp.centre + QPoint(-43, 0)), lamp.lit);
+        EXPECT_NE(lit.pixelColor(lamp.centre + QPoint(-46, -40)), lamp.lit);
+    }
+}
+
+TEST_F(GameWindowTest, AMessageIsBlackOnARedBoxFromX200ThatFitsItsText) {
+    showForm();
+    form->start->click();
+    form->stop->click(); // a brake before the lamp
+    const QRect box = form->hinweis1->geometry();
+    EXPECT_EQ(box.left(), 200);
+    EXPECT_EQ(box.size(), form->hinweis1->fontMetrics().size(0, form->hinweis1->caption()));
+    const QImage image = clientImage();
+    EXPECT_EQ(image.pixelColor(box.left(), box.top() + 1), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(box.right(), box.bottom()), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(box.right() + 2, box.center().y()), navy);
+    EXPECT_EQ(image.pixelColor(box.left() - 2, box.center().y()), navy);
+    int black = 0;
+    for (int x = box.left(); x <= box.right(); ++x) {
+        black += image.pixelColor(x, box.center().y()) == QColor(0, 0, 0);
+    }
+    EXPECT_GT(black, 10) << "the text is drawn in black";
+}
+
+TEST_F(GameWindowTest, AClearedMessageLineCannotBeSeen) {
+    showForm();
+    form->start->click();
+    form->stop->click();
+    form->start->click(); // clears both lines
+    const QImage image = clientImage();
+    for (int y = 576; y < 620; ++y) {
+        for (int x = 200; x < 600; x += 3) {
+            ASSERT_EQ(image.pixelColor(x, y), navy) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(GameWindowTest, TheRedLineLiesUnderTheTitle) {
+    showForm();
+    const QImage image = clientImage();
+    for (const QPoint p : {QPoint(200, 40), QPoint(320, 41), QPoint(440, 42)}) {
+        EXPECT_EQ(image.pixelColor(p), QColor(255, 0, 0)) << p.x() << "," << p.y();
+    }
+    EXPECT_NE(image.pixelColor(320, 43), QColor(255, 0, 0));
+}
+
+} // namespace

@@ -1,0 +1,421 @@
+#include "ui/Ampel.h"
+
+#include "platform/Colours.h"
+#include "platform/Cp1252.h"
+#include "platform/FocusRules.h"
+#include "platform/Fonts.h"
+#include "platform/HandlerGuard.h"
+#include "platform/Label.h"
+#include "platform/LabelledField.h"
+#include "platform/MnemonicKeys.h"
+#include "platform/Picture.h"
+#include "platform/PushButton.h"
+#include "platform/QtLightTimer.h"
+#include "platform/ReadOnlyField.h"
+#include "platform/Shape.h"
+#include "ui/WindowOps.h"
+
+#include <QApplication>
+#include <QMenuBar>
+
+#include <map>
+
+namespace ui {
+
+namespace {
+
+using platform::FontStyle;
+using platform::pixelFont;
+
+constexpr int clientWidth = 818;
+constexpr int clientHeight = 631;
+constexpr int startUpInterval = 3000; // the light timer is armed from the window's creation
+
+const char* const panelPicture = ":/assets/panel.jpg";
+const char* const trafficLightPicture = ":/assets/ampel.jpg";
+
+QFont defaultFont() {
+    return pixelFont("MS Sans Serif", 11);
+}
+
+struct PictureSpec {
+    platform::Picture* TForm1::*member;
+    QRect box;
+    const char* resource;
+};
+const PictureSpec pictures[] = {
+    {&TForm1::Image2, {632, 136, 177, 257}, panelPicture},
+    {&TForm1::Image1, {8, 136, 177, 257}, panelPicture},
+    {&TForm1::ampelfoto, {200, 0, 417, 569}, trafficLightPicture},
+};
+
+struct ShapeSpec {
+    platform::Shape* TForm1::*member;
+    QRect box;
+    platform::Shape::Figure figure;
+    QColor colour;
+    bool outline;
+    bool shown;
+    const char* accessibleName;
+};
+const ShapeSpec shapes[] = {
+    {&TForm1::rot_aus,
+     {344, 136, 121, 89},
+     platform::Shape::Figure::circle,
+     platform::clMaroon,
+     true,
+     true,
+     "Rotes Licht, aus"},
+    {&TForm1::gelb_aus,
+     {344, 248, 121, 89},
+     platform::Shape::Figure::circle,
+     platform::clOlive,
+     true,
+     true,
+     "Gelbes Licht, aus"},
+    {&TForm1::gruen_aus,
+     {344, 360, 121, 89},
+     platform::Shape::Figure::circle,
+     platform::clGreen,
+     true,
+     true,
+     "Grünes Licht, aus"},
+    {&TForm1::rot_an,
+     {344, 136, 121, 89},
+     platform::Shape::Figure::circle,
+     platform::clRed,
+     true,
+     false,
+     "Rotes Licht, an"},
+    {&TForm1::gelb_an,
+     {344, 248, 121, 89},
+     platform::Shape::Figure::circle,
+     platform::clYellow,
+     true,
+     false,
+     "Gelbes Licht, an"},
+    {&TForm1::gruen_an,
+     {344, 360, 121, 89},
+     platform::Shape::Figure::circle,
+     platform::clLime,
+     true,
+     false,
+     "Grünes Licht, an"},
+    {&TForm1::Shape1,
+     {200, 40, 241, 3},
+     platform::Shape::Figure::rectangle,
+     platform::clRed,
+     false,
+     true,
+     nullptr},
+};
+
+struct LabelSpec {
+    platform::Label* TForm1::*member;
+    QPoint topLeft;
+    const char* caption;
+    const char* family;
+    int pixelHeight;
+    FontStyle style;
+    bool white; // otherwise the desktop's window-text colour
+    bool transparent;
+    Qt::Alignment alignment;
+};
+constexpr FontStyle regular{};
+constexpr FontStyle bold{true, false, false};
+constexpr FontStyle italic{false, true, false};
+const LabelSpec labels[] = {
+    {&TForm1::rundebox, {72, 80}, "Runde:", "Arial", 16, regular, true, false, Qt::AlignLeft},
+    {&TForm1::sp1, {56, 152}, "Spieler 1", "Arial", 19, regular, true, true, Qt::AlignHCenter},
+    {&TForm1::sp2, {680, 152}, "Spieler 2", "Arial", 19, regular, true, true, Qt::AlignHCenter},
+    {&TForm1::hinweis1, {200, 576}, "", "MS Sans Serif", 13, bold, false, false, Qt::AlignHCenter},
+    {&TForm1::hinweis2, {200, 600}, "", "MS Sans Serif", 13, bold, false, false, Qt::AlignHCenter},
+    {&TForm1::title, {208, 8}, "Blitzstopp", "Arial", 35, italic, true, true, Qt::AlignLeft},
+    {&TForm1::Label1,
+     {208, 41},
+     "Das Reaktionsspiel von Quellmark",
+     "Arial",
+     11,
+     regular,
+     true,
+     true,
+     Qt::AlignLeft},
+    {&TForm1::von, {88, 112}, "von", "Arial", 11, regular, true, false, Qt::AlignLeft},
+};
+
+struct ButtonSpec {
+    platform::PushButton* TForm1::*member;
+    QRect box;
+    const char* caption;
+    bool enabled;
+};
+const ButtonSpec buttons[] = {
+    {&TForm1::start, {32, 32, 129, 41}, "START (&A)", true},
+    {&TForm1::stop, {32, 184, 121, 33}, "BREMSEN (&S)", false},
+    {&TForm1::stop2, {656, 184, 121, 33}, "BREMSEN (&K)", false},
+    {&TForm1::fahr1, {32, 232, 121, 33}, "FAHREN (&D)", false},
+    {&TForm1::fahr2, {656, 232, 121, 33}, "FAHREN (&L)", false},
+};
+
+// The round counter's two fields.
+struct FieldSpec {
+    platform::ReadOnlyField* TForm1::*member;
+    QRect box;
+};
+const FieldSpec roundFields[] = {
+    {&TForm1::rundenr, {32, 104, 41, 21}},
+    {&TForm1::rundenr2, {120, 104, 41, 21}},
+};
+
+struct LabelledFieldSpec {
+    platform::LabelledField* TForm1::*member;
+    QRect box;
+    const char* caption;
+    bool blackText; // points2 has a font of its own, in black
+};
+const LabelledFieldSpec labelledFields[] = {
+    {&TForm1::points1, {32, 304, 129, 19}, "Strafpunkte:", false},
+    {&TForm1::points2, {648, 304, 129, 19}, "Strafpunkte:", true},
+    {&TForm1::Zeit, {32, 352, 129, 19}, "letzte Zeit (ms):", false},
+    {&TForm1::Zwei, {648, 352, 129, 19}, "letzte Zeit (ms):", false},
+};
+
+struct MenuSpec {
+    QAction* TForm1::*member;
+    const char* caption;
+};
+const MenuSpec menuCommands[] = {
+    {&TForm1::Neustart1, "&Neues Spiel"},
+    {&TForm1::Einstellungen1, "&Einstellungen"},
+    {&TForm1::Spielregeln1, "&Spielregeln"},
+    {&TForm1::Beenden1, "&Beenden"},
+};
+
+} // namespace
+
+TForm1::TForm1(game::GameState& state, const GameWindowServices& services)
+    : Timer1(std::make_unique<platform::QtLightTimer>(startUpInterval, true)),
+      handlers(state, *this,
+               {*Timer1, services.clock, services.random, services.sound, services.messages}) {
+    setWindowTitle("Blitzstopp 1.0 by Quellmark");
+    setFont(defaultFont());
+    client = new QWidget(this);
+    client->setFixedSize(clientWidth, clientHeight);
+    setCentralWidget(client);
+    QPalette navy = palette();
+    navy.setColor(QPalette::Window, platform::clNavy);
+    setPalette(navy);
+    setAutoFillBackground(true);
+    createControls();
+    createMenu();
+    stackControls();
+    bindEvents();
+    // Not resizable by its border; the client area keeps its size below the menu bar.
+    setFixedSize(sizeHint());
+    move(120, 52);
+    handlers.FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+game::LightTimer& TForm1::lightTimer() {
+    return *Timer1;
+}
+
+void TForm1::createControls() {
+    // Both panels show one decoded picture.
+    std::map<QString, std::shared_ptr<platform::JpegImage>> images;
+    for (const PictureSpec& spec : pictures) {
+        auto& image = images[spec.resource];
+        if (!image) {
+            image = std::make_shared<platform::JpegImage>(platform::JpegFile{spec.resource});
+        }
+        auto* picture = new platform::Picture(client);
+        picture->setGeometry(spec.box);
+        picture->setImage(image);
+        this->*spec.member = picture;
+    }
+    for (const ShapeSpec& spec : shapes) {
+        auto* shape = new platform::Shape(spec.figure, client);
+        shape->setGeometry(spec.box);
+        shape->setFill(spec.colour);
+        shape->setOutlined(spec.outline);
+        shape->setVisible(spec.shown);
+        if (spec.accessibleName) {
+            shape->setAccessibleName(QString::fromUtf8(spec.accessibleName));
+        }
+        this->*spec.member = shape;
+    }
+    for (const LabelSpec& spec : labels) {
+        auto* label = new platform::Label(client);
+        label->setFont(pixelFont(spec.family, spec.pixelHeight, spec.style));
+        label->setTextColour(spec.white ? platform::clWhite : platform::clWindowText());
+        label->setBackground(platform::clNavy);
+        label->setTransparent(spec.transparent);
+        label->setAlignment(spec.alignment);
+        label->move(spec.topLeft);
+        label->setCaption(spec.caption);
+        this->*spec.member = label;
+    }
+    for (const ButtonSpec& spec : buttons) {
+        auto* button = new platform::PushButton(spec.caption, client);
+        button->setGeometry(spec.box);
+        button->setEnabled(spec.enabled);
+        this->*spec.member = button;
+    }
+    for (const FieldSpec& spec : roundFields) {
+        auto* field = new platform::ReadOnlyField(client);
+        field->setGeometry(spec.box);
+        field->setFont(pixelFont("MS Sans Serif", 11, bold));
+        field->setBackground(platform::clWhite);
+        field->setBorder(platform::ReadOnlyField::Border::sunken);
+        this->*spec.member = field;
+    }
+    for (const LabelledFieldSpec& spec : labelledFields) {
+        auto* field = new platform::LabelledField(client);
+        field->setGeometry(spec.box);
+        field->setBorder(platform::ReadOnlyField::Border::flat);
+        field->setBackground(platform::clWindow());
+        if (spec.blackText) {
+            field->setFont(pixelFont("MS Sans Serif", 11));
+            field->setTextColour(platform::clBlack);
+        }
+        platform::Label& caption = field->captionLabel();
+        caption.setFont(pixelFont("Arial", 13));
+        caption.setTextColour(platform::clWhite);
+        caption.setTransparent(true);
+        field->setCaption(spec.caption);
+        this->*spec.member = field;
+    }
+}
+
+void TForm1::createMenu() {
+    MainMenu1 = menuBar();
+    MainMenu1->setPalette(QApplication::palette()); // the desktop's menu bar, not the navy window
+    Datei1 = MainMenu1->addMenu("&Datei");
+    for (const MenuSpec& spec : menuCommands) {
+        this->*spec.member = Datei1->addAction(spec.caption);
+    }
+}
+
+// Pictures, shapes and labels lie in this order, each over those before it;
+// buttons and fields lie over all of them.
+void TForm1::stackControls() {
+    const std::array<QWidget*, 22> drawingOrder{Image2,
+                                                Image1,
+                                                ampelfoto,
+                                                rot_aus,
+                                                gelb_aus,
+                                                gruen_aus,
+                                                rot_an,
+                                                gelb_an,
+                                                gruen_an,
+                                                rundebox,
+                                                sp1,
+                                                sp2,
+                                                hinweis1,
+                                                hinweis2,
+                                                title,
+                                                Shape1,
+                                                Label1,
+                                                von,
+                                                &Zeit->captionLabel(),
+                                                &Zwei->captionLabel(),
+                                                &points1->captionLabel(),
+                                                &points2->captionLabel()};
+    for (QWidget* widget : drawingOrder) {
+        widget->raise();
+    }
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             start, stop, stop2, fahr1, fahr2, rundenr, rundenr2, points1, points2, Zeit, Zwei}) {
+        widget->raise();
+    }
+}
+
+void TForm1::bindEvents() {
+    const auto bind = [](auto* sender, auto signal, auto handler) {
+        QObject::connect(sender, signal, sender, [handler] { platform::runHandler(handler); });
+    };
+    bind(start, &QPushButton::clicked, [this] { handlers.startClick(); });
+    bind(stop, &QPushButton::clicked, [this] { handlers.stopClick(); });
+    bind(fahr1, &QPushButton::clicked, [this] { handlers.fahr1Click(); });
+    bind(stop2, &QPushButton::clicked, [this] { handlers.stop2Click(); });
+    bind(fahr2, &QPushButton::clicked, [this] { handlers.fahr2Click(); });
+    bind(Neustart1, &QAction::triggered, [this] { handlers.Neustart1Click(); });
+    bind(Einstellungen1, &QAction::triggered, [this] { Einstellungen1Click(); });
+    bind(Spielregeln1, &QAction::triggered, [this] { Spielregeln1Click(); });
+    bind(Beenden1, &QAction::triggered, [this] { Beenden1Click(); });
+    Timer1->setOnTick([this] { platform::runHandler([this] { handlers.Timer1Timer(); }); });
+
+    keys = new platform::MnemonicKeys(this, {start, stop, fahr1, stop2, fahr2});
+    focus = new platform::FocusRules(
+        this, {start, stop, Zeit, stop2, Zwei, rundenr, points1, points2, fahr1, fahr2, rundenr2});
+}
+
+void TForm1::Einstellungen1Click() {
+    showWindow(links.settings);
+}
+void TForm1::Spielregeln1Click() {
+    showWindow(links.rules);
+}
+void TForm1::Beenden1Click() {
+    endProgram();
+}
+
+// Display operations.
+
+platform::Label* TForm1::labelOf(game::Caption label) const {
+    const std::array all{sp1, sp2, hinweis1, hinweis2};
+    return all[static_cast<std::size_t>(label)];
+}
+
+platform::ReadOnlyField* TForm1::fieldOf(game::Field field) const {
+    const std::array<platform::ReadOnlyField*, 6> all{Zeit,    Zwei,    points1,
+                                                      points2, rundenr, rundenr2};
+    return all[static_cast<std::size_t>(field)];
+}
+
+platform::PushButton* TForm1::buttonOf(game::Button button) const {
+    const std::array all{start, stop, fahr1, stop2, fahr2};
+    return all[static_cast<std::size_t>(button)];
+}
+
+platform::Shape* TForm1::lampOf(game::Lamp lamp) const {
+    const std::array all{rot_an, gelb_an, gruen_an};
+    return all[static_cast<std::size_t>(lamp)];
+}
+
+void TForm1::setCaption(game::Caption label, const std::string& text) {
+    labelOf(label)->setCaption(platform::fromCp1252(text));
+}
+
+void TForm1::setColour(game::Caption label, game::Colour colour) {
+    labelOf(label)->setBackground(platform::colourOf(colour));
+}
+
+void TForm1::setText(game::Field field, const std::string& text) {
+    fieldOf(field)->setText(platform::fromCp1252(text));
+}
+
+std::string TForm1::text(game::Field field) const {
+    return platform::toCp1252(fieldOf(field)->text());
+}
+
+void TForm1::setEnabled(game::Button button, bool enabled) {
+    focus->setEnabled(buttonOf(button), enabled);
+}
+
+void TForm1::setShown(game::Lamp lamp, bool shown) {
+    platform::Shape* shape = lampOf(lamp);
+    shape->setVisible(shown);
+    if (shown && isVisible()) {
+        // Painted now, so that the lamp's time is taken once it is on screen.
+        shape->repaint();
+    }
+}
+
+bool TForm1::isShown(game::Lamp lamp) const {
+    return !lampOf(lamp)->isHidden();
+}
+
+} // namespace ui
