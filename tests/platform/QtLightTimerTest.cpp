@@ -1,0 +1,81 @@
+#include "platform/QtLightTimer.h"
+#include "contract/LightTimerContract.h"
+#include "game/GameError.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+int argc = 1;
+char appName[] = "timer";
+char* argv[] = {appName, nullptr};
+
+void ensureApplication() {
+    if (!qApp) {
+        static QApplication app(argc, argv);
+    }
+}
+
+// Real time on the event loop: the unit is long enough for a loaded machine.
+struct QtTimerHarness {
+    static constexpr int unit = 200;
+    int ticked = 0;
+    std::unique_ptr<platform::QtLightTimer> qtTimer;
+
+    QtTimerHarness() {
+        ensureApplication();
+        qtTimer = std::make_unique<platform::QtLightTimer>(1000, false);
+        qtTimer->setOnTick([this] { ++ticked; });
+    }
+    game::LightTimer& timer() { return *qtTimer; }
+    void elapse(int ms) { QTest::qWait(ms); }
+    int ticks() const { return ticked; }
+};
+
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Qt, LightTimerContract, QtTimerHarness);
+
+namespace {
+
+TEST(QtLightTimer, ConstructedArmedItCountsFromItsCreation) {
+    ensureApplication();
+    int ticks = 0;
+    platform::QtLightTimer timer(300, true);
+    timer.setOnTick([&] {
+        ++ticks;
+        timer.setEnabled(false);
+    });
+    EXPECT_TRUE(timer.enabled());
+    EXPECT_EQ(timer.interval(), 300);
+    QTest::qWait(150);
+    EXPECT_EQ(ticks, 0);
+    QTest::qWait(400);
+    EXPECT_EQ(ticks, 1); // disarmed by its own handler: one tick per arming
+    EXPECT_FALSE(timer.enabled());
+}
+
+// A thread without an event loop has no timers to give: arming there is refused.
+TEST(QtLightTimer, ARefusedTimerReportsItAndStaysArmedWithoutCountdown) {
+    ensureApplication();
+    bool refused = false;
+    bool armedAfter = false;
+    std::thread([&] {
+        platform::QtLightTimer timer(100, false);
+        try {
+            timer.setEnabled(true);
+        } catch (const game::GameError& error) {
+            refused = std::string(error.what()) == "Not enough timers available";
+        }
+        armedAfter = timer.enabled();
+    }).join();
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(armedAfter);
+}
+
+} // namespace
