@@ -14,6 +14,7 @@ test_packages=(
     xvfb xauth xdotool x11-utils dbus dbus-x11
     at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0
     pulseaudio pulseaudio-utils sox
+    x11-apps desktop-file-utils appstream dpkg-dev
 )
 
 packages=("${build_packages[@]}")

@@ -1,0 +1,111 @@
+"""The Debian package: built by CPack from a built tree, unpacked with dpkg -x into a
+throw-away root, its files and control fields checked, and its launcher started in Xvfb.
+
+Usage: test_package.py BUILD_FOLDER
+"""
+
+import configparser
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "x11"))
+from xsession import XSession  # noqa: E402
+
+BUILD = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build")
+APP_ID = "de.quellmark.blitzstopp"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+CUES = ("bremse.wav", "hupe.wav", "crash.wav")
+
+EXPECTED_FILES = {
+    "usr/bin/blitzstopp",
+    "usr/bin/blitzstopp-launcher",
+    *(f"usr/share/blitzstopp/{cue}" for cue in CUES),
+    f"usr/share/applications/{APP_ID}.desktop",
+    f"usr/share/metainfo/{APP_ID}.metainfo.xml",
+    f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
+    *(f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES),
+    "usr/share/doc/blitzstopp/copyright",
+}
+
+
+def run(*cmd, **kwargs):
+    return subprocess.run(cmd, check=True, capture_output=True, text=True, timeout=90,
+                          **kwargs).stdout
+
+
+class DebianPackage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.mkdtemp(prefix="blitzstopp-deb-")
+        run("cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-G", "DEB",
+            "-B", cls.scratch)
+        debs = glob.glob(os.path.join(cls.scratch, "*.deb"))
+        if len(debs) != 1:
+            raise AssertionError(f"expected one package, found {debs}")
+        cls.deb = debs[0]
+        cls.root = os.path.join(cls.scratch, "root")
+        run("dpkg-deb", "-x", cls.deb, cls.root)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.scratch, ignore_errors=True)
+
+    def path(self, relative):
+        return os.path.join(self.root, relative)
+
+    def test_file_name_and_control_fields(self):
+        self.assertEqual(os.path.basename(self.deb), "blitzstopp_1.0.0_amd64.deb")
+        fields = dict(line.split(": ", 1) for line in
+                      run("dpkg-deb", "-f", self.deb, "Package", "Version", "Section",
+                          "Maintainer", "Depends").splitlines())
+        self.assertEqual(fields["Package"], "blitzstopp")
+        self.assertEqual(fields["Version"], "1.0.0")
+        self.assertEqual(fields["Section"], "games")
+        self.assertIn("@", fields["Maintainer"])
+        depends = {d.strip().split(" ")[0] for d in fields["Depends"].split(",")}
+        for package in ("libqt6widgets6", "libqt6multimedia6", "libjpeg62-turbo",
+                        "fonts-liberation2", "qt6-qpa-plugins"):
+            self.assertIn(package, depends)
+        self.assertIn("reaction game", run("dpkg-deb", "-f", self.deb, "Description"))
+
+    def test_files_in_place(self):
+        found = {os.path.relpath(os.path.join(folder, name), self.root)
+                 for folder, _, names in os.walk(self.root) for name in names}
+        self.assertEqual(found, EXPECTED_FILES)
+        for program in ("usr/bin/blitzstopp", "usr/bin/blitzstopp-launcher"):
+            self.assertTrue(os.access(self.path(program), os.X_OK), program)
+        for cue in CUES:
+            with open(self.path(f"usr/share/blitzstopp/{cue}"), "rb") as wave:
+                header = wave.read(12)
+            self.assertEqual((header[:4], header[8:]), (b"RIFF", b"WAVE"), cue)
+
+    def test_desktop_entry_names_installed_files(self):
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(self.path(f"usr/share/applications/{APP_ID}.desktop"), encoding="utf-8")
+        desktop = entry["Desktop Entry"]
+        self.assertTrue(os.path.isfile(self.path("usr/bin/" + desktop["Exec"].split()[0])))
+        self.assertTrue(os.path.isfile(
+            self.path(f"usr/share/icons/hicolor/48x48/apps/{desktop['Icon']}.png")))
+        self.assertEqual(desktop["StartupWMClass"], "blitzstopp")
+        run("appstreamcli", "validate-tree", "--no-net", "--pedantic", self.root)
+
+    def test_launcher_runs_the_game_in_its_cue_folder(self):
+        with XSession(self.path("usr/bin/blitzstopp-launcher")) as x:
+            game = x.start()
+            x.find_window("Willkommen bei Blitzstopp 1.0", timeout=20)
+            x.check_alive()
+            # exec replaced the shell: the launcher's process is the game itself.
+            self.assertEqual(os.readlink(f"/proc/{game.pid}/exe"),
+                             os.path.realpath(self.path("usr/bin/blitzstopp")))
+            self.assertEqual(os.readlink(f"/proc/{game.pid}/cwd"),
+                             os.path.realpath(self.path("usr/share/blitzstopp")))
+
+
+if __name__ == "__main__":
+    unittest.main()
