@@ -1,5 +1,6 @@
 """The real program in a real X server: names, a round played with the keys,
-the result box at the start of the last round, and "Beenden"."""
+the result box at the start of the last round, the settings and rules windows
+through the menu, and "Beenden"."""
 
 import sys
 import time
@@ -76,10 +77,27 @@ class GameRound(unittest.TestCase):
             self.assertTrue(x.window_gone("blitzstopp"))
             del box
 
-            x.key("alt+d")
-            time.sleep(0.3)
-            x.key("b")
+            # The settings and rules windows through the menu, and closed again.
+            self.choose(x, "e")
+            x.find_window("Einstellungen")
+            x.key("Tab", "space")  # from the scroll bar to "Übernehmen"
+            self.assertTrue(x.window_gone("Einstellungen"))
+            self.choose(x, "s")
+            x.find_window("Spielregeln")
+            x.key("Escape")  # does nothing
+            x.find_window("Spielregeln")
+            x.key("space")
+            self.assertTrue(x.window_gone("Spielregeln"))
+
+            self.choose(x, "b")
             self.assertEqual(x.wait_exit(), 0)
+
+    @staticmethod
+    def choose(x, letter):
+        """A command of the "Datei" menu, by its letter."""
+        x.key("alt+d")
+        time.sleep(0.3)
+        x.key(letter)
 
 
 if __name__ == "__main__":
