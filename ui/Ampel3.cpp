@@ -1,0 +1,75 @@
+#include "ui/Ampel3.h"
+
+#include "game/DecimalText.h"
+#include "platform/Label.h"
+#include "platform/PushButton.h"
+#include "platform/ScrollBar.h"
+#include "ui/WindowControls.h"
+
+namespace ui {
+
+namespace {
+
+const WindowPlacement placement{"Einstellungen", {362, 340}, {385, 183}};
+
+constexpr int fewestRounds = 20;
+constexpr int mostRounds = 100;
+
+struct LabelEntry {
+    platform::Label* TForm3::*member;
+    LabelLayout layout;
+};
+const LabelEntry labels[] = {
+    {&TForm3::Label1,
+     {{32, 24, 329, 42},
+      "Bitte wähle die Anzahl der Runden aus, die du  Spielen möchtest: (Die Änderungen treten "
+      "erst beim klicken auf "
+      "\""
+      "Neues Spiel in Kraft!)",
+      11,
+      {},
+      LabelSizing::wrapped}},
+    {&TForm3::Labelrunden, {{176, 88, 43, 15}, "Runden", 12, {.bold = true}, LabelSizing::oneLine}},
+    {&TForm3::labelrunden2, {{152, 88, 14, 15}, "20", 12, {}, LabelSizing::oneLine}},
+};
+
+platform::ScrollBar* createRoundsBar(QWidget* parent) {
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the parent owns it
+    auto* bar = new platform::ScrollBar(Qt::Horizontal, parent);
+    bar->setGeometry(72, 64, 225, 17);
+    bar->setRange(fewestRounds, mostRounds);
+    bar->setValue(fewestRounds);
+    // A page of one value: a click in the track steps by one, and the thumb
+    // keeps the style's least length, as for a single value.
+    bar->setSingleStep(1);
+    bar->setPageStep(1);
+    bar->setTracking(true);
+    return bar;
+}
+
+} // namespace
+
+TForm3::TForm3(game::GameState& state) : FramedWindow(placement), state(state) {
+    for (const auto& [member, layout] : labels) {
+        this->*member = createLabel(clientArea(), layout);
+    }
+    runden = createRoundsBar(clientArea());
+    saveit = createButton(clientArea(), {128, 112, 113, 25}, "Übernehmen");
+
+    // Connected once the value stands, so creating the window writes nothing.
+    connect(runden, &QScrollBar::valueChanged, this, &TForm3::rundenChange);
+    connect(saveit, &QPushButton::clicked, this, &TForm3::saveitClick);
+    finishLayout({runden, saveit});
+}
+
+void TForm3::rundenChange() {
+    state.rounds = runden->value();
+    labelrunden2->setCaption(QString::fromStdString(game::decimalText(state.rounds)));
+}
+
+void TForm3::saveitClick() {
+    state.rounds = runden->value();
+    hide();
+}
+
+} // namespace ui

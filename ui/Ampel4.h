@@ -1,0 +1,46 @@
+#pragma once
+
+#include "game/GameState.h"
+#include "ui/FramedWindow.h"
+#include "ui/WindowOps.h"
+
+#include <functional>
+
+namespace platform {
+class Label;
+class NameField;
+class PushButton;
+} // namespace platform
+
+namespace ui {
+
+// The welcome window, the program's main window: it takes the two players'
+// names, hands them to the game and opens the game window.
+class TForm4 : public FramedWindow {
+    Q_OBJECT
+public:
+    // onClose runs on a close request; the main window's ends the program.
+    explicit TForm4(game::GameState& state, std::function<void()> onClose = endProgram);
+
+    // The window that OK opens.
+    void setGameWindow(QWidget* window) { gameWindow = window; }
+
+    void OKClick();
+
+    platform::Label* Label1 = nullptr;
+    platform::Label* Label2 = nullptr;
+    platform::Label* Label3 = nullptr;
+    platform::NameField* name1 = nullptr;
+    platform::NameField* name2 = nullptr;
+    platform::PushButton* OK = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    game::GameState& state;
+    std::function<void()> onClose;
+    QWidget* gameWindow = nullptr;
+};
+
+} // namespace ui
