@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace platform {
+
+struct FontStyle {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+// The installed face that stands in for a face named in a layout ("Arial",
+// "MS Sans Serif"); other names are kept as they are.
+[[nodiscard]] QString installedFamily(const QString& family);
+
+// A font whose character height (its height less internal leading, the size
+// Windows layouts give) is pixelHeight. That height is the em square, which is
+// what Qt's pixel size sets. Kerning is off and hinting full, as the desktop
+// the layouts were made on drew such text; widths then come within a few pixels.
+[[nodiscard]] QFont pixelFont(const QString& family, int pixelHeight, FontStyle style = {});
+
+} // namespace platform
