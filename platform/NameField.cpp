@@ -11,10 +11,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <qdrawutil.h>
 
 namespace platform {
 
 namespace {
+
+constexpr int sunkenWidth = 2;
 
 // The keys whose text QLineEdit would insert, so that all of it passes the limit.
 bool isTyped(const QKeyEvent& key) {
@@ -38,6 +42,8 @@ bool isTyped(const QKeyEvent& key) {
 } // namespace
 
 NameField::NameField(int inputLimit, QWidget* parent) : QLineEdit(parent), limit(inputLimit) {
+    setFrame(false); // the sunken border is drawn here
+    setTextMargins(sunkenWidth, sunkenWidth, sunkenWidth, sunkenWidth);
     // A dropped text would come in past the limit, so the field takes none.
     setAcceptDrops(false);
 }
@@ -107,6 +113,12 @@ void NameField::focusInEvent(QFocusEvent* event) {
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
         selectAll();
     }
+}
+
+void NameField::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), true);
 }
 
 void NameField::contextMenuEvent(QContextMenuEvent* event) {

@@ -10,7 +10,8 @@ namespace platform {
 // stays whole, so it takes no more characters until it is shorter than the
 // limit. A character that Windows-1252 lacks becomes "?" as it comes in.
 // Entering the field with Tab or Shift+Tab selects all its text; a click puts
-// the caret. Enter is left to the window, which does nothing with it.
+// the caret. Enter is left to the window, which does nothing with it. The
+// field has a sunken three-dimensional border.
 class NameField : public QLineEdit {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
