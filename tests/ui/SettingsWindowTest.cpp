@@ -59,6 +59,9 @@ protected:
         EXPECT_EQ(form.runden->value(), rounds);
         EXPECT_EQ(state.rounds, rounds);
         EXPECT_EQ(form.labelrunden2->caption(), QString::number(rounds));
+        EXPECT_EQ(form.labelrunden2->pos(), QPoint(152, 88)) << "it grows to the right";
+        EXPECT_EQ(form.labelrunden2->width(),
+                  form.labelrunden2->fontMetrics().horizontalAdvance(QString::number(rounds)));
     }
 
     game::GameState state = untouchedGame();
