@@ -19,10 +19,6 @@
 
 namespace {
 
-int argc = 1;
-char appName[] = "boxes";
-char* argv[] = {appName, nullptr};
-
 // What a box looked like while it was open.
 struct SeenBox {
     QString caption;
@@ -89,12 +85,7 @@ void press(QMessageBox& box, Qt::Key key) {
 
 class MessageBoxes : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static QApplication app(argc, argv);
-        }
-        QCoreApplication::setApplicationName("Blitzstopp");
-    }
+    static void SetUpTestSuite() { QCoreApplication::setApplicationName("Blitzstopp"); }
 };
 
 TEST_F(MessageBoxes, TheAnnouncementBoxHasTheTitleNoIconAndOneOkForEnterAndEsc) {

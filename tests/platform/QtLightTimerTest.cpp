@@ -2,7 +2,6 @@
 #include "contract/LightTimerContract.h"
 #include "game/GameError.h"
 
-#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -11,16 +10,6 @@
 
 namespace {
 
-int argc = 1;
-char appName[] = "timer";
-char* argv[] = {appName, nullptr};
-
-void ensureApplication() {
-    if (!qApp) {
-        static QApplication app(argc, argv);
-    }
-}
-
 // Real time on the event loop: the unit is long enough for a loaded machine.
 struct QtTimerHarness {
     static constexpr int unit = 200;
@@ -28,7 +17,6 @@ struct QtTimerHarness {
     std::unique_ptr<platform::QtLightTimer> qtTimer;
 
     QtTimerHarness() {
-        ensureApplication();
         qtTimer = std::make_unique<platform::QtLightTimer>(1000, false);
         qtTimer->setOnTick([this] { ++ticked; });
     }
@@ -44,7 +32,6 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Qt, LightTimerContract, QtTimerHarness);
 namespace {
 
 TEST(QtLightTimer, ConstructedArmedItCountsFromItsCreation) {
-    ensureApplication();
     int ticks = 0;
     platform::QtLightTimer timer(300, true);
     timer.setOnTick([&] {
@@ -62,7 +49,6 @@ TEST(QtLightTimer, ConstructedArmedItCountsFromItsCreation) {
 
 // A thread without an event loop has no timers to give: arming there is refused.
 TEST(QtLightTimer, ARefusedTimerReportsItAndStaysArmedWithoutCountdown) {
-    ensureApplication();
     bool refused = false;
     bool armedAfter = false;
     std::thread([&] {

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "game/SoundCue.h"
+#include "platform/CueSlot.h"
+
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class SoundWorker;
+
+// Starts wave files by their path from the working directory and returns at
+// once: the cues play on a thread of their own. A cue that cannot be played,
+// or is not ready in good time, sounds the desktop's beep instead.
+// To be destroyed on the GUI thread before the application object.
+class SoundCuePlayer final : public QObject, public game::SoundCue {
+    Q_OBJECT
+
+public:
+    explicit SoundCuePlayer(QObject* parent = nullptr);
+    ~SoundCuePlayer() override;
+
+    void start(const std::string& path) override;
+
+    // How long a cue may take to be ready before the beep sounds in its place.
+    static constexpr int readyWithin = 500;
+    // How long the end of the program waits for the sound thread.
+    static constexpr int shutdownWait = 500;
+
+signals:
+    // Each cue is requested, then either started or beeped; a cue replaced by a
+    // newer one before either is neither. Emitted on the GUI thread.
+    void requested(const QString& cue);
+    void started(const QString& cue);
+    void beeped(const QString& cue);
+
+private:
+    void giveUpWaiting();
+    void beep(const QString& cue);
+
+    std::shared_ptr<CueSlot> slot = std::make_shared<CueSlot>();
+    std::unique_ptr<QThread> thread;
+    std::unique_ptr<SoundWorker> worker;
+    QTimer deadline;
+    std::uint64_t waitingId = 0;
+    QString waitingCue;
+};
+
+} // namespace platform
