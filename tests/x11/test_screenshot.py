@@ -3,14 +3,13 @@ window, the window's client area cut from a screen dump and saved as PNG in the 
 folder (screenshots/game-window.png next to the program)."""
 
 import os
-import sys
 import unittest
 
 from pngfile import crop, read_png, write_png
-from test_game_round import LAMP_CENTRES, LIT, GameWindow
+from test_game_round import LAMP_CENTRES, LIT, PROGRAM, GameWindow
 from xsession import XSession, close
 
-PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/blitzstopp"
+# PROGRAM: the round test takes the program off the command line when it is imported.
 OUTPUT = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "screenshots",
                       "game-window.png")
 
