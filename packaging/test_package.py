@@ -98,8 +98,10 @@ class DebianPackage(unittest.TestCase):
     def test_launcher_runs_the_game_in_its_cue_folder(self):
         with XSession(self.path("usr/bin/blitzstopp-launcher")) as x:
             game = x.start()
-            x.find_window("Willkommen bei Blitzstopp 1.0", timeout=20)
+            window = x.find_window("Willkommen bei Blitzstopp 1.0", timeout=20)
             x.check_alive()
+            # Desktops match the running window to its menu entry by this class.
+            self.assertIn('"blitzstopp"', x.run("xprop", "-id", window, "WM_CLASS"))
             # exec replaced the shell: the launcher's process is the game itself.
             self.assertEqual(os.readlink(f"/proc/{game.pid}/exe"),
                              os.path.realpath(self.path("usr/bin/blitzstopp")))
