@@ -8,7 +8,7 @@
 namespace platform {
 
 void runHandler(const std::function<void()>& handler) {
-    runHandler(handler, showErrorBox);
+    runHandler(handler, [](const QString& text) { showErrorBox(text); });
 }
 
 void runHandler(const std::function<void()>& handler, const ErrorReport& report) {

@@ -2,7 +2,9 @@
 
 #include "platform/Cp1252.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -21,7 +23,12 @@ void runModalBox(const QString& caption, const QString& text, QMessageBox::Icon 
     box.setEscapeButton(ok);
     // With no parent the dialog centres itself on the screen.
     box.setWindowModality(Qt::ApplicationModal);
+    QPointer<QWidget> wasActive = QApplication::activeWindow();
     box.exec();
+    // Desktops without a window manager leave the keyboard nowhere when the box goes.
+    if (wasActive && wasActive->isVisible()) {
+        wasActive->activateWindow();
+    }
 }
 
 } // namespace
@@ -34,7 +41,11 @@ void ModalMessageBox::showMessage(const std::string& text) {
 }
 
 void showErrorBox(const QString& text) {
-    runModalBox(QCoreApplication::applicationName(), withFullStop(text), QMessageBox::Critical);
+    showErrorBox(text, QCoreApplication::applicationName());
+}
+
+void showErrorBox(const QString& text, const QString& caption) {
+    runModalBox(caption, withFullStop(text), QMessageBox::Critical);
 }
 
 QString withFullStop(const QString& text) {

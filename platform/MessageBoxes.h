@@ -25,8 +25,10 @@ private:
 };
 
 // The error report of the event loop: the application title as caption, the
-// text with a full stop, an error icon and one OK button.
+// text with a full stop, an error icon and one OK button. Without a caption it
+// is QCoreApplication::applicationName().
 void showErrorBox(const QString& text);
+void showErrorBox(const QString& text, const QString& caption);
 
 // The text with "." appended, unless it already ends in one.
 [[nodiscard]] QString withFullStop(const QString& text);

@@ -165,6 +165,15 @@ TEST_F(MessageBoxes, AnErrorInAHandlerIsReportedInTheErrorBoxWithAFullStop) {
     EXPECT_EQ(watcher.seen.format, Qt::PlainText);
 }
 
+TEST_F(MessageBoxes, TheErrorBoxTakesTheTitleWhenGivenOne) {
+    BoxWatcher watcher([](QMessageBox& box) { press(box, Qt::Key_Escape); });
+    platform::runHandler([] { throw game::GameError("Integer overflow"); },
+                         [](const QString& text) { platform::showErrorBox(text, "Reaktion"); });
+    EXPECT_EQ(watcher.seen.caption, "Reaktion");
+    EXPECT_EQ(watcher.seen.text, "Integer overflow.");
+    EXPECT_FALSE(watcher.forced);
+}
+
 TEST_F(MessageBoxes, TheErrorTextGetsOneFullStopAtMost) {
     EXPECT_EQ(platform::withFullStop("Integer overflow"), "Integer overflow.");
     EXPECT_EQ(platform::withFullStop("'9.' is not a valid integer value"),
