@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QPointer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <utility>

@@ -202,10 +202,11 @@ TForm1::TForm1(game::GameState& state, const GameWindowServices& services)
     client = new QWidget(this);
     client->setFixedSize(clientWidth, clientHeight);
     setCentralWidget(client);
-    QPalette navy = palette();
+    // Navy behind the controls; the menu bar keeps the desktop's looks.
+    QPalette navy = client->palette();
     navy.setColor(QPalette::Window, platform::clNavy);
-    setPalette(navy);
-    setAutoFillBackground(true);
+    client->setPalette(navy);
+    client->setAutoFillBackground(true);
     createControls();
     createMenu();
     stackControls();
@@ -291,7 +292,6 @@ void TForm1::createControls() {
 
 void TForm1::createMenu() {
     MainMenu1 = menuBar();
-    MainMenu1->setPalette(QApplication::palette()); // the desktop's menu bar, not the navy window
     Datei1 = MainMenu1->addMenu("&Datei");
     for (const MenuSpec& spec : menuCommands) {
         this->*spec.member = Datei1->addAction(spec.caption);

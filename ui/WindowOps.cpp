@@ -22,24 +22,32 @@ void endProgram() {
     QApplication::exit(0);
 }
 
-EndWhenNoWindowShows::EndWhenNoWindowShows(std::vector<QWidget*> windows)
-    : windows(std::move(windows)) {
+ProgramWindows::ProgramWindows(std::vector<QWidget*> windows)
+    : windows(std::move(windows)), lastActive(this->windows) {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     for (QWidget* window : this->windows) {
         window->installEventFilter(this);
     }
 }
 
-bool EndWhenNoWindowShows::eventFilter(QObject* /*watched*/, QEvent* event) {
-    if (event->type() == QEvent::Hide) {
-        QTimer::singleShot(0, this, [this] { endIfNoneShows(); });
+bool ProgramWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        auto* window = static_cast<QWidget*>(watched);
+        std::erase(lastActive, window);
+        lastActive.insert(lastActive.begin(), window);
+    } else if (event->type() == QEvent::Hide) {
+        QTimer::singleShot(0, this, [this] { afterHide(); });
     }
     return false;
 }
 
-void EndWhenNoWindowShows::endIfNoneShows() {
-    if (std::none_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); })) {
+void ProgramWindows::afterHide() {
+    const auto onScreen = std::find_if(lastActive.begin(), lastActive.end(),
+                                       [](QWidget* w) { return w->isVisible(); });
+    if (onScreen == lastActive.end()) {
         endProgram();
+    } else if (QApplication::activeWindow() == nullptr) {
+        (*onScreen)->activateWindow();
     }
 }
 

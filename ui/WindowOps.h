@@ -15,20 +15,25 @@ void showWindow(QWidget* window);
 // Ends the event loop once the current event has been handled.
 void endProgram();
 
-// Ends the program once none of its windows is on screen any more, as when
-// the game window is closed with no other window open. The check waits for
-// the current event, so that a window hidden to show another does not count.
-class EndWhenNoWindowShows : public QObject {
+// Looks after the program's windows as a group:
+// - when the active window is hidden, the one active before it that is still
+//   on screen becomes active (a desktop without a window manager would leave
+//   the keyboard nowhere);
+// - once none of them is on screen any more, as when the game window is
+//   closed with no other window open, the program ends.
+// Both wait for the current event, so a window hidden to show another does not count.
+class ProgramWindows : public QObject {
 public:
-    explicit EndWhenNoWindowShows(std::vector<QWidget*> windows);
+    explicit ProgramWindows(std::vector<QWidget*> windows);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void endIfNoneShows();
+    void afterHide();
 
     std::vector<QWidget*> windows;
+    std::vector<QWidget*> lastActive; // most recently active first
 };
 
 } // namespace ui

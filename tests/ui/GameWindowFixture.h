@@ -56,7 +56,7 @@ protected:
         random.lamp = code;
         form->start->click();
         form->Timer1->setInterval(1);
-        QTest::qWaitFor([this] { return !form->Timer1->enabled(); }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->Timer1->enabled(); }, 2000));
     }
 
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

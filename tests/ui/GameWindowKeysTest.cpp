@@ -119,7 +119,7 @@ TEST_F(GameWindowKeys, AMessageBoxOpenedByTheLastStartLetsTheLampLight) {
     state.rounds = 2;
     messages.whileOpen = [this] {
         form->Timer1->setInterval(1);
-        QTest::qWaitFor([this] { return !form->Timer1->enabled(); }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->Timer1->enabled(); }, 2000));
     };
     key(Qt::Key_A);
     EXPECT_FALSE(form->rot_an->isHidden());

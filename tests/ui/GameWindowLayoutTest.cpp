@@ -137,7 +137,7 @@ TEST_F(GameWindowTest, EveryLabelHasItsTextFontAndLooks) {
 TEST_F(GameWindowTest, TheWindowHasItsTitleClientAreaAndMenu) {
     EXPECT_EQ(form->windowTitle(), "Blitzstopp 1.0 by Quellmark");
     EXPECT_EQ(form->centralWidget()->size(), QSize(818, 631));
-    EXPECT_EQ(form->palette().color(QPalette::Window), QColor(0, 0, 128));
+    EXPECT_EQ(form->centralWidget()->palette().color(QPalette::Window), QColor(0, 0, 128));
     ASSERT_EQ(form->MainMenu1->actions().size(), 1);
     EXPECT_EQ(form->Datei1->title(), "&Datei");
     QStringList commands;

@@ -23,12 +23,15 @@ class GameWindow:
     def __init__(self, x, window_id):
         self.x = x
         left, top, _, height = x.geometry(window_id)
-        shot = x.screenshot()
         # The red line under the title lies at y = 40 of the client area.
-        for y in range(top, top + height):
-            if shot.pixel(left + 300, y) == RED:
-                self.origin = (left, y - 40)
-                return
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            shot = x.screenshot()
+            for y in range(top, top + height):
+                if shot.pixel(left + 300, y) == RED:
+                    self.origin = (left, y - 40)
+                    return
+            time.sleep(0.1)
         raise AssertionError("the red line under the title is not on screen")
 
     def pixel(self, shot, x, y):
@@ -41,7 +44,8 @@ class GameWindow:
         return [c for c in LIT if close(self.lamp(shot, c), LIT[c])]
 
     def message_line_red(self, shot, line):
-        return self.pixel(shot, 203, 576 + 24 * line + 8) == RED
+        # The box's top-left corner, where no letter reaches.
+        return self.pixel(shot, 200, 576 + 24 * line) == RED
 
 
 class GameRound(unittest.TestCase):
@@ -77,6 +81,8 @@ class GameRound(unittest.TestCase):
             self.assertTrue(x.window_gone("blitzstopp"))
             del box
 
+            # Both players press, so that Alt+D no longer finds FAHREN (&D) and opens the menu.
+            x.key("d", "l")
             # The settings and rules windows through the menu, and closed again.
             self.choose(x, "e")
             x.find_window("Einstellungen")

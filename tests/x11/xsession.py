@@ -143,7 +143,7 @@ class Screenshot:
         self.bits_per_pixel, self.bytes_per_line = fields[11], fields[12]
         byte_order, ncolors = fields[7], fields[19]
         self.little = byte_order == 0
-        self.red_mask, self.green_mask, self.blue_mask = fields[13], fields[14], fields[15]
+        self.red_mask, self.green_mask, self.blue_mask = fields[14], fields[15], fields[16]
         self.pixels = data[header_size + ncolors * 12:]
 
     def pixel(self, x, y):
