@@ -65,42 +65,42 @@ const ShapeSpec shapes[] = {
      platform::clMaroon,
      true,
      true,
-     "Rotes Licht, aus"},
+     "Rotes Licht"},
     {&TForm1::gelb_aus,
      {344, 248, 121, 89},
      platform::Shape::Figure::circle,
      platform::clOlive,
      true,
      true,
-     "Gelbes Licht, aus"},
+     "Gelbes Licht"},
     {&TForm1::gruen_aus,
      {344, 360, 121, 89},
      platform::Shape::Figure::circle,
      platform::clGreen,
      true,
      true,
-     "Grünes Licht, aus"},
+     "Grünes Licht"},
     {&TForm1::rot_an,
      {344, 136, 121, 89},
      platform::Shape::Figure::circle,
      platform::clRed,
      true,
      false,
-     "Rotes Licht, an"},
+     "Rotes Licht"},
     {&TForm1::gelb_an,
      {344, 248, 121, 89},
      platform::Shape::Figure::circle,
      platform::clYellow,
      true,
      false,
-     "Gelbes Licht, an"},
+     "Gelbes Licht"},
     {&TForm1::gruen_an,
      {344, 360, 121, 89},
      platform::Shape::Figure::circle,
      platform::clLime,
      true,
      false,
-     "Grünes Licht, an"},
+     "Grünes Licht"},
     {&TForm1::Shape1,
      {200, 40, 241, 3},
      platform::Shape::Figure::rectangle,
@@ -243,7 +243,9 @@ void TForm1::createControls() {
         shape->setOutlined(spec.outline);
         shape->setVisible(spec.shown);
         if (spec.accessibleName) {
+            // A screen reader finds each lamp by its name and reads whether it is lit.
             shape->setAccessibleName(QString::fromUtf8(spec.accessibleName));
+            shape->setAccessibleDescription(spec.shown ? QString("aus") : QString("an"));
         }
         this->*spec.member = shape;
     }
@@ -385,6 +387,11 @@ platform::Shape* TForm1::lampOf(game::Lamp lamp) const {
     return all[static_cast<std::size_t>(lamp)];
 }
 
+platform::Shape* TForm1::darkLampOf(game::Lamp lamp) const {
+    const std::array all{rot_aus, gelb_aus, gruen_aus};
+    return all[static_cast<std::size_t>(lamp)];
+}
+
 void TForm1::setCaption(game::Caption label, const std::string& text) {
     labelOf(label)->setCaption(platform::fromCp1252(text));
 }
@@ -408,6 +415,8 @@ void TForm1::setEnabled(game::Button button, bool enabled) {
 void TForm1::setShown(game::Lamp lamp, bool shown) {
     platform::Shape* shape = lampOf(lamp);
     shape->setVisible(shown);
+    darkLampOf(lamp)->setAccessibleDescription(shown ? QStringLiteral("an")
+                                                     : QStringLiteral("aus"));
     if (shown && isVisible()) {
         // Painted now, so that the lamp's time is taken once it is on screen.
         shape->repaint();

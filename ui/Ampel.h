@@ -116,6 +116,7 @@ private:
     [[nodiscard]] platform::ReadOnlyField* fieldOf(game::Field field) const;
     [[nodiscard]] platform::PushButton* buttonOf(game::Button button) const;
     [[nodiscard]] platform::Shape* lampOf(game::Lamp lamp) const;
+    [[nodiscard]] platform::Shape* darkLampOf(game::Lamp lamp) const;
 
     QWidget* client = nullptr; // the client area below the menu bar
     platform::MnemonicKeys* keys = nullptr;

@@ -77,3 +77,17 @@ TEST_F(GameWindowTest, TheRedLineLiesUnderTheTitle) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GameWindowTest, EachLampTellsScreenReadersWhetherItIsLit) {
+    showForm();
+    lightLamp(1);
+    EXPECT_EQ(form->gelb_aus->accessibleName(), QString("Gelbes Licht"));
+    EXPECT_EQ(form->gelb_aus->accessibleDescription(), QString("an"));
+    EXPECT_EQ(form->rot_aus->accessibleDescription(), QString("aus"));
+    form->start->click();
+    EXPECT_EQ(form->gelb_aus->accessibleDescription(), QString("aus"));
+}
+
+} // namespace
