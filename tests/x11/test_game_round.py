@@ -52,13 +52,8 @@ class GameRound(unittest.TestCase):
     def test_a_round_with_the_keys_then_the_result_and_beenden(self):
         with XSession(PROGRAM) as x:
             x.start()
-            x.find_window("Willkommen bei Blitzstopp 1.0")
-            x.type("Anna")
-            x.key("Tab")
-            x.type("Ben")
-            x.key("Tab", "space")
+            game = GameWindow(x, x.pass_welcome())
             self.assertTrue(x.window_gone("Willkommen bei Blitzstopp 1.0"))
-            game = GameWindow(x, x.find_window("Blitzstopp 1.0 by Quellmark"))
 
             # The start-up firing lights red although no round was started.
             x.wait_for(lambda s: game.lit_lamps(s) == ["red"], timeout=8, what="the red lamp")

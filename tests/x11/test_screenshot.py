@@ -18,12 +18,7 @@ class Screenshot(unittest.TestCase):
     def test_game_window_saved_as_png(self):
         with XSession(PROGRAM) as x:
             x.start()
-            x.find_window("Willkommen bei Blitzstopp 1.0")
-            x.type("Anna")
-            x.key("Tab")
-            x.type("Ben")
-            x.key("Tab", "space")
-            window = x.find_window("Blitzstopp 1.0 by Quellmark")
+            window = x.pass_welcome()
             game = GameWindow(x, window)
             # The start-up firing lights red: the light looks like a game under way.
             x.wait_for(lambda s: game.lit_lamps(s) == ["red"], timeout=8, what="the red lamp")

@@ -114,6 +114,15 @@ class XSession:
     def type(self, text):
         self.run("xdotool", "type", "--delay", "30", text)
 
+    def pass_welcome(self, name1="Anna", name2="Ben"):
+        """Types two names into the welcome window and presses OK; returns the game window."""
+        self.find_window("Willkommen bei Blitzstopp 1.0")
+        self.type(name1)
+        self.key("Tab")
+        self.type(name2)
+        self.key("Tab", "space")
+        return self.find_window("Blitzstopp 1.0 by Quellmark")
+
     def check_alive(self):
         if self.game and self.game.poll() is not None:
             out = self.game.stdout.read().decode(errors="replace")
