@@ -19,6 +19,8 @@ LabelledField::LabelledField(QWidget* window)
 
 void LabelledField::setCaption(const QString& text) {
     caption->setCaption(text);
+    // Screen readers name the field by its caption, as they would a buddy label's field.
+    setAccessibleName(Label::withoutMnemonics(text));
     placeCaption(); // a hidden caption reports its resize only once shown
 }
 

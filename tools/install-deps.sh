@@ -15,6 +15,7 @@ test_packages=(
     at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0
     pulseaudio pulseaudio-utils sox
     x11-apps desktop-file-utils appstream dpkg-dev
+    libx11-dev libxtst-dev libxdamage-dev libpulse-dev
 )
 
 packages=("${build_packages[@]}")

@@ -157,14 +157,15 @@ const ButtonSpec buttons[] = {
     {&TForm1::fahr2, {656, 232, 121, 33}, "FAHREN (&L)", false},
 };
 
-// The round counter's two fields.
+// The round counter's two fields, each named for screen readers by the label beside it.
 struct FieldSpec {
     platform::ReadOnlyField* TForm1::*member;
     QRect box;
+    platform::Label* TForm1::*namedBy;
 };
 const FieldSpec roundFields[] = {
-    {&TForm1::rundenr, {32, 104, 41, 21}},
-    {&TForm1::rundenr2, {120, 104, 41, 21}},
+    {&TForm1::rundenr, {32, 104, 41, 21}, &TForm1::rundebox},
+    {&TForm1::rundenr2, {120, 104, 41, 21}, &TForm1::von},
 };
 
 struct LabelledFieldSpec {
@@ -272,6 +273,8 @@ void TForm1::createControls() {
         field->setFont(pixelFont("MS Sans Serif", 11, bold));
         field->setBackground(platform::clWhite);
         field->setBorder(platform::ReadOnlyField::Border::sunken);
+        field->setAccessibleName(
+            platform::Label::withoutMnemonics((this->*spec.namedBy)->caption()));
         this->*spec.member = field;
     }
     for (const LabelledFieldSpec& spec : labelledFields) {

@@ -37,10 +37,11 @@ struct FieldEntry {
     platform::NameField* TForm4::*member;
     QRect box;
     const char* preset;
+    platform::Label* TForm4::*namedBy; // for screen readers, the label beside the field
 };
 const FieldEntry fields[] = {
-    {&TForm4::name1, {192, 40, 73, 22}, "Spieler 1"},
-    {&TForm4::name2, {192, 72, 73, 22}, "Spieler 2"},
+    {&TForm4::name1, {192, 40, 73, 22}, "Spieler 1", &TForm4::Label2},
+    {&TForm4::name2, {192, 72, 73, 22}, "Spieler 2", &TForm4::Label3},
 };
 
 platform::NameField* createNameField(QWidget* parent, const FieldEntry& entry) {
@@ -60,7 +61,10 @@ TForm4::TForm4(game::GameState& state, std::function<void()> onClose)
         this->*member = createLabel(clientArea(), layout);
     }
     for (const FieldEntry& entry : fields) {
-        this->*entry.member = createNameField(clientArea(), entry);
+        platform::NameField* field = createNameField(clientArea(), entry);
+        field->setAccessibleName(
+            platform::Label::withoutMnemonics((this->*entry.namedBy)->caption()));
+        this->*entry.member = field;
     }
     OK = createButton(clientArea(), {168, 120, 121, 33}, "OK");
     connect(OK, &QPushButton::clicked, this, &TForm4::OKClick);

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the game and the benchmarks in Release and runs every timing and
+# footprint measurement: prints the table and writes bench-report/report.md.
+# Usage: ./bench.sh [--quick]   (--quick: about a minute, figures not meaningful)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+tools/install-deps.sh test
+
+build=build-bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBLITZSTOPP_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target blitzstopp sample_cues \
+    bench_xdriver bench_bare bench_timer bench_handlers bench_cues
+
+exec dbus-run-session -- /usr/bin/python3 bench/run_bench.py "$@" \
+    --programs "$build/bench" --game "$build/blitzstopp" --cues "$build/cues" \
+    --report bench-report

@@ -1,0 +1,453 @@
+// Plays the real program through the X server and times what passes through
+// it: when the lamp's pixels arrive there (DAMAGE on the root window, checked
+// with GetImage) and when our key events leave for it (XTest).
+//
+//   bench_xdriver startup [--rss-after MS] PROGRAM [ARGS...]
+//       starts the program, times exec -> first window mapped -> first pixels in
+//       it, optionally reads its resident memory MS later, then ends it.
+//   bench_xdriver play
+//       reads commands on standard input (see Player::command) and answers each
+//       with one line of JSON.
+
+#include "bench/BenchClock.h"
+#include "bench/JsonLine.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/select.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using bench::JsonLine;
+using bench::steadyMs;
+
+struct Box {
+    int x = 0;
+    int y = 0;
+    int width = 1;
+    int height = 1;
+
+    [[nodiscard]] bool meets(const XRectangle& r) const {
+        return r.x < x + width && x < r.x + r.width && r.y < y + height && y < r.y + r.height;
+    }
+};
+
+struct Rgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+};
+
+void sleepUntil(double ms) {
+    timespec at{};
+    at.tv_sec = static_cast<time_t>(ms / 1000.0);
+    at.tv_nsec = static_cast<long>(std::fmod(ms, 1000.0) * 1e6);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+}
+
+// The X connection with DAMAGE on the whole screen.
+class ServerLink {
+public:
+    ServerLink() : display(XOpenDisplay(nullptr)) {
+        if (display == nullptr) {
+            std::fprintf(stderr, "cannot open the display\n");
+            std::exit(2);
+        }
+        root = DefaultRootWindow(display);
+        int error = 0;
+        if (!XDamageQueryExtension(display, &damageEvent, &error)) {
+            std::fprintf(stderr, "the X server has no DAMAGE\n");
+            std::exit(2);
+        }
+        // Raw rectangles: every drawing is reported, none is merged away.
+        damage = XDamageCreate(display, root, XDamageReportRawRectangles);
+        XSync(display, False);
+    }
+    ~ServerLink() {
+        XDamageDestroy(display, damage);
+        XCloseDisplay(display);
+    }
+    ServerLink(const ServerLink&) = delete;
+    ServerLink& operator=(const ServerLink&) = delete;
+
+    void watchWindows() { XSelectInput(display, root, SubstructureNotifyMask); }
+
+    // Waits until events arrive or the deadline passes; returns the moment they
+    // were seen and hands each to the visitor.
+    template <typename Visitor> double nextEvents(double deadline, Visitor&& visit) {
+        if (XQLength(display) == 0) {
+            const double left = deadline - steadyMs();
+            if (left <= 0) {
+                return steadyMs();
+            }
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(ConnectionNumber(display), &readable);
+            timeval timeout{static_cast<time_t>(left / 1000.0),
+                            static_cast<suseconds_t>(std::fmod(left, 1000.0) * 1000.0)};
+            select(ConnectionNumber(display) + 1, &readable, nullptr, nullptr, &timeout);
+        }
+        const double seen = steadyMs();
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            visit(event);
+        }
+        return seen;
+    }
+
+    [[nodiscard]] const XRectangle* damaged(const XEvent& event) const {
+        if (event.type != damageEvent + XDamageNotify) {
+            return nullptr;
+        }
+        return &reinterpret_cast<const XDamageNotifyEvent&>(event).area;
+    }
+
+    void drain() {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+    }
+
+    Rgb pixel(int x, int y) {
+        XImage* image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return {};
+        }
+        const unsigned long value = XGetPixel(image, 0, 0);
+        const auto channel = [value](unsigned long mask) {
+            int shift = 0;
+            while (mask != 0 && (mask & 1UL) == 0) {
+                mask >>= 1U;
+                ++shift;
+            }
+            return static_cast<int>((value >> static_cast<unsigned>(shift)) & mask);
+        };
+        const Rgb rgb{channel(image->red_mask), channel(image->green_mask),
+                      channel(image->blue_mask)};
+        XDestroyImage(image);
+        return rgb;
+    }
+
+    // Presses and releases the keys in one go; returns the moment they leave.
+    double sendKey(const std::string& name) {
+        std::string key = name;
+        const bool alt = key.rfind("alt+", 0) == 0;
+        if (alt) {
+            key = key.substr(4);
+        }
+        const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
+        const KeyCode altCode = XKeysymToKeycode(display, XK_Alt_L);
+        if (alt) {
+            XTestFakeKeyEvent(display, altCode, True, CurrentTime);
+        }
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        if (alt) {
+            XTestFakeKeyEvent(display, altCode, False, CurrentTime);
+        }
+        const double sent = steadyMs();
+        XFlush(display);
+        return sent;
+    }
+
+    Display* display;
+    Window root = 0;
+    int damageEvent = 0;
+    Damage damage = 0;
+};
+
+// CPU time of all threads of a process, in milliseconds, from the scheduler's
+// nanosecond counts.
+double processCpuMs(int pid) {
+    const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+    DIR* tasks = opendir(folder.c_str());
+    if (tasks == nullptr) {
+        return -1;
+    }
+    double total = 0;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        std::ifstream stat(folder + "/" + entry->d_name + "/schedstat");
+        double ns = 0;
+        if (stat >> ns) {
+            total += ns / 1e6;
+        }
+    }
+    closedir(tasks);
+    return total;
+}
+
+long residentKb(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+enum class Lamp { none, red, yellow, green };
+
+const char* lampName(Lamp lamp) {
+    switch (lamp) {
+    case Lamp::red:
+        return "red";
+    case Lamp::yellow:
+        return "yellow";
+    case Lamp::green:
+        return "green";
+    case Lamp::none:
+        break;
+    }
+    return "none";
+}
+
+class Player {
+public:
+    explicit Player(ServerLink& screen) : screen(screen) {}
+
+    // lamps X Y X Y X Y          centres of the red, yellow and green lamp
+    // player N X Y W H           a box that the player's press repaints (his brake button)
+    // pid N                      the program, for its CPU time
+    // round D1 D2 [box]          A; the lamp; at red S after D1 ms and K after D2 ms,
+    //                            otherwise D and L; "box" closes the result box first
+    // keys K...                  keys one after another, for the menu
+    bool command(const std::string& line) {
+        std::istringstream in(line);
+        std::string word;
+        in >> word;
+        if (word == "lamps") {
+            for (Box& lamp : lamps) {
+                in >> lamp.x >> lamp.y;
+            }
+            JsonLine().add("ok", 1).print();
+        } else if (word == "player") {
+            int n = 0;
+            in >> n;
+            Box& box = players[n == 2 ? 1 : 0];
+            in >> box.x >> box.y >> box.width >> box.height;
+            JsonLine().add("ok", 1).print();
+        } else if (word == "pid") {
+            in >> pid;
+            JsonLine().add("ok", 1).print();
+        } else if (word == "round") {
+            double first = 0;
+            double second = 0;
+            std::string box;
+            in >> first >> second >> box;
+            round(first, second, box == "box");
+        } else if (word == "keys") {
+            while (in >> word) {
+                screen.sendKey(word);
+                sleepUntil(steadyMs() + 200);
+            }
+            JsonLine().add("ok", 1).print();
+        } else if (word == "quit") {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    Lamp lit() {
+        const std::array<Lamp, 3> order{Lamp::red, Lamp::yellow, Lamp::green};
+        for (std::size_t i = 0; i < lamps.size(); ++i) {
+            const Rgb rgb = screen.pixel(lamps[i].x, lamps[i].y);
+            if (std::max({rgb.red, rgb.green, rgb.blue}) > 200) {
+                return order[i];
+            }
+        }
+        return Lamp::none;
+    }
+
+    // Waits for the lamps to become (un)lit; the moment the deciding pixels were seen.
+    double waitLamps(bool wantLit, double timeout, Lamp& found) {
+        const double deadline = steadyMs() + timeout;
+        found = lit();
+        seenByDamage = false;
+        while ((found != Lamp::none) != wantLit) {
+            if (steadyMs() > deadline) {
+                return -1;
+            }
+            bool touched = false;
+            const double seen =
+                screen.nextEvents(std::min(deadline, steadyMs() + 50), [&](const XEvent& event) {
+                    const XRectangle* area = screen.damaged(event);
+                    for (const Box& lamp : lamps) {
+                        touched |= area && lamp.meets(*area);
+                    }
+                });
+            found = lit();
+            if ((found != Lamp::none) == wantLit) {
+                seenByDamage = touched;
+                return touched ? seen : steadyMs();
+            }
+        }
+        return steadyMs();
+    }
+
+    double waitRepaint(const Box& box, double timeout) {
+        const double deadline = steadyMs() + timeout;
+        while (steadyMs() < deadline) {
+            bool touched = false;
+            const double seen = screen.nextEvents(deadline, [&](const XEvent& event) {
+                const XRectangle* area = screen.damaged(event);
+                touched |= area && box.meets(*area);
+            });
+            if (touched) {
+                return seen;
+            }
+        }
+        return -1;
+    }
+
+    void round(double firstDelay, double secondDelay, bool closeBox) {
+        JsonLine out;
+        screen.drain();
+        const double pressedA = screen.sendKey("a");
+        out.add("t_a", pressedA);
+        if (closeBox) {
+            sleepUntil(steadyMs() + 400);
+            screen.sendKey("Return");
+        }
+        Lamp lamp = Lamp::none;
+        const double dark = waitLamps(false, 3000, lamp);
+        const double cpuDark = processCpuMs(pid);
+        const double shown = waitLamps(true, 15000, lamp);
+        const double cpuShown = processCpuMs(pid);
+        out.add("t_dark", dark).add("t_pix", shown).add("colour", lampName(lamp));
+        out.add("by_damage", seenByDamage ? 1 : 0);
+        out.add("wait_cpu_ms", cpuShown - cpuDark);
+        if (lamp == Lamp::none) {
+            out.print();
+            return;
+        }
+        const bool red = lamp == Lamp::red;
+        struct Press {
+            const char* key;
+            int player;
+            double delay;
+        };
+        std::array<Press, 2> presses{
+            {{red ? "s" : "d", 1, firstDelay}, {red ? "k" : "l", 2, secondDelay}}};
+        if (presses[1].delay < presses[0].delay) {
+            std::swap(presses[0], presses[1]);
+        }
+        for (const Press& press : presses) {
+            sleepUntil(shown + press.delay);
+            screen.drain();
+            const double sent = screen.sendKey(press.key);
+            const double repainted = waitRepaint(players[press.player - 1], 1000);
+            const std::string key = press.key;
+            out.add("inj_" + key, sent).add("btn_" + key, repainted);
+        }
+        out.print();
+    }
+
+    ServerLink& screen;
+    std::array<Box, 3> lamps{};
+    std::array<Box, 2> players{};
+    int pid = 0;
+    bool seenByDamage = false; // else found by the fallback look, up to 50 ms late
+};
+
+int startup(int argc, char** argv) {
+    int first = 2;
+    double rssAfter = -1;
+    if (argc > 3 && std::strcmp(argv[2], "--rss-after") == 0) {
+        rssAfter = std::atof(argv[3]);
+        first = 4;
+    }
+    ServerLink screen;
+    screen.watchWindows();
+    XSync(screen.display, False);
+    screen.drain();
+
+    pid_t child = 0;
+    const double execAt = steadyMs();
+    if (posix_spawnp(&child, argv[first], nullptr, nullptr, argv + first, environ) != 0) {
+        std::perror("posix_spawnp");
+        return 2;
+    }
+    double mapped = -1;
+    double painted = -1;
+    Box window;
+    const double deadline = execAt + 20000;
+    while (painted < 0 && steadyMs() < deadline) {
+        screen.nextEvents(deadline, [&](const XEvent& event) {
+            const double now = steadyMs();
+            if (event.type == MapNotify && mapped < 0 && !event.xmap.override_redirect) {
+                mapped = now;
+                XWindowAttributes attributes;
+                XGetWindowAttributes(screen.display, event.xmap.window, &attributes);
+                window = {attributes.x, attributes.y, attributes.width, attributes.height};
+            } else if (const XRectangle* area = screen.damaged(event);
+                       area && mapped >= 0 && painted < 0 && window.meets(*area)) {
+                painted = now;
+            }
+        });
+    }
+    JsonLine out;
+    out.add("mapped_ms", mapped < 0 ? -1 : mapped - execAt);
+    out.add("painted_ms", painted < 0 ? -1 : painted - execAt);
+    if (rssAfter >= 0) {
+        sleepUntil(steadyMs() + rssAfter);
+        out.add("rss_kb", static_cast<long long>(residentKb(child)));
+    }
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    out.print();
+    return mapped < 0 ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "startup" && argc > 2) {
+        return startup(argc, argv);
+    }
+    if (mode == "play") {
+        ServerLink screen;
+        Player player(screen);
+        std::string line;
+        while (std::getline(std::cin, line) && player.command(line)) {
+        }
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "usage: bench_xdriver startup [--rss-after MS] PROGRAM [ARGS...] | play\n");
+    return 2;
+}

@@ -1,0 +1,88 @@
+"""The game window as a screen reader sees it on the accessibility bus: where
+its lamps and buttons are on the screen, and what its fields show."""
+
+import time
+
+import pyatspi
+
+GAME_TITLE = "Blitzstopp 1.0 by Quellmark"
+LAMP_NAMES = ["Rotes Licht", "Gelbes Licht", "Grünes Licht"]
+LAMP_BOX_TOP_LEFT = (344, 136)   # the red lamp's box in the client area
+LAMP_CENTRES = [(404, 180), (404, 292), (404, 404)]
+PLAYER_FIELDS = {1: {"time": (32, 352), "total": (32, 304)},
+                 2: {"time": (648, 352), "total": (648, 304)}}
+
+
+def _walk(node, depth=0):
+    yield node
+    if depth > 12:
+        return
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from _walk(child, depth + 1)
+
+
+def _extents(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+class GameUi:
+    def __init__(self, timeout=20):
+        frame = self._find_frame(timeout)
+        self.lamps, self.buttons, texts = {}, [], []
+        for node in _walk(frame):
+            role = node.getRole()
+            if role == pyatspi.ROLE_PUSH_BUTTON:
+                self.buttons.append((node.name, _extents(node)))
+            elif node.name in LAMP_NAMES and node.name not in self.lamps:
+                self.lamps[node.name] = _extents(node)
+            elif role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
+                texts.append((node, _extents(node)))
+        red = self.lamps[LAMP_NAMES[0]]
+        self.origin = (red[0] - LAMP_BOX_TOP_LEFT[0], red[1] - LAMP_BOX_TOP_LEFT[1])
+        self.fields = {}
+        for player, places in PLAYER_FIELDS.items():
+            for what, (x, y) in places.items():
+                at = (self.origin[0] + x, self.origin[1] + y)
+                self.fields[player, what] = next(n for n, e in texts if e[:2] == at)
+
+    @staticmethod
+    def _find_frame(timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            desktop = pyatspi.Registry.getDesktop(0)
+            for app in desktop:
+                if app is None:
+                    continue
+                for i in range(app.childCount):
+                    frame = app.getChildAtIndex(i)
+                    if frame is not None and frame.name == GAME_TITLE:
+                        return frame
+            time.sleep(0.2)
+        raise RuntimeError("the game window is not on the accessibility bus")
+
+    def lamp_centres(self):
+        """Screen coordinates of the three lamps' centres, red first."""
+        return [(self.origin[0] + x, self.origin[1] + y) for x, y in LAMP_CENTRES]
+
+    def brake_button(self, player):
+        """The screen box of the player's brake button."""
+        found = [e for name, e in self.buttons if name.startswith("BREMSEN")]
+        found.sort()
+        return found[player - 1]
+
+    def text(self, player, what):
+        node = self.fields[player, what]
+        return node.queryText().getText(0, -1)
+
+    def wait_number(self, player, what, timeout=3):
+        """The field's number once it shows one, or None."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = self.text(player, what).strip()
+            if value.isdigit():
+                return int(value)
+            time.sleep(0.02)
+        return None

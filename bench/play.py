@@ -1,0 +1,117 @@
+"""The real program played round after round through the X server by the X
+driver: the reaction-time trials, and the rounds of the footprint."""
+
+import random
+import subprocess
+import time
+
+from services import Driver, cpu_ms, resident_kb
+
+WELCOME_TITLE = "Willkommen bei Blitzstopp 1.0"
+GAME_TITLE = "Blitzstopp 1.0 by Quellmark"
+ROUNDS_PER_GAME = 20
+
+
+def start_game(x, log_path):
+    """The program in the session, its output to a file: a pipe nobody reads
+    would stop it once full."""
+    with open(log_path, "ab") as log:
+        x.game = subprocess.Popen([x.program], cwd=x.workdir, env=x.env(), stdout=log,
+                                  stderr=subprocess.STDOUT)
+    return x.game
+
+
+def enter_game(x):
+    """From the welcome window's OK to the game window; the game window's id."""
+    x.find_window(WELCOME_TITLE, timeout=30)
+    x.key("Tab", "Tab", "space")
+    return x.find_window(GAME_TITLE)
+
+
+def reaction_delays(rng):
+    """Two reaction delays of 100 to 600 ms, apart enough that neither press
+    waits behind the other one's handler."""
+    while True:
+        first, second = rng.uniform(100, 600), rng.uniform(100, 600)
+        if abs(first - second) >= 20:
+            return first, second
+
+
+class Rounds:
+    """Plays rounds: A, the lamp, then at red S and K after the drawn delays,
+    at yellow or green D and L. Before the game's last round would be started
+    the result box is closed and after it a new game begins."""
+
+    def __init__(self, driver_program, env, pid, lamps, brake_buttons, ui=None, seed=1):
+        self.driver = Driver(driver_program, env)
+        self.ui = ui
+        self.rng = random.Random(seed)
+        self.pid = pid
+        self.driver.ask("lamps", *[c for xy in lamps for c in xy])
+        for player, box in brake_buttons.items():
+            self.driver.ask("player", player, *box)
+        self.driver.ask("pid", pid)
+        self.in_game = 0
+        self.totals = {1: 0, 2: 0}
+        self.rss_after_game = None
+
+    def play(self, rounds=None, red_rounds=None):
+        played, reds = [], 0
+        while (rounds is None or len(played) < rounds) and (red_rounds is None or reds < red_rounds):
+            result = self.one_round()
+            played.append(result)
+            reds += result["colour"] == "red"
+        return played
+
+    def one_round(self):
+        self.in_game += 1
+        last = self.in_game == ROUNDS_PER_GAME
+        first, second = reaction_delays(self.rng)
+        result = self.driver.ask("round", f"{first:.3f}", f"{second:.3f}", "box" if last else "-")
+        if result["colour"] == "red" and self.ui:
+            self.read_shown(result)
+        if last:
+            time.sleep(1)
+            self.rss_after_game = resident_kb(self.pid)
+            self.driver.ask("keys", "alt+d", "n")
+            self.in_game = 0
+            self.totals = {1: 0, 2: 0}
+        return result
+
+    def read_shown(self, result):
+        for player, key in ((1, "s"), (2, "k")):
+            shown = self.ui.wait_number(player, "time")
+            total = self.ui.wait_number(player, "total")
+            result["shown_" + key] = shown
+            if shown is not None and total is not None:
+                result["added_" + key] = total - self.totals[player]
+                self.totals[player] = total
+
+    def close(self):
+        self.driver.close()
+
+
+def idle_cpu(pid, seconds):
+    """CPU share of the process over a stretch in which nothing happens."""
+    before, start = cpu_ms(pid), time.monotonic()
+    time.sleep(seconds)
+    return (cpu_ms(pid) - before) / ((time.monotonic() - start) * 1000) * 100
+
+
+def reaction_trials(rounds):
+    """One trial per timed brake at red, from the rounds the driver played."""
+    trials = []
+    for r in rounds:
+        if r["colour"] != "red":
+            continue
+        for key in ("s", "k"):
+            if r.get("shown_" + key) is None:
+                continue
+            injected, pixels = r["inj_" + key], r["t_pix"]
+            trials.append({
+                "key": key.upper(), "pixels": pixels, "injected": injected,
+                "true_ms": injected - pixels, "shown": r["shown_" + key],
+                "added": r.get("added_" + key), "by_damage": r["by_damage"],
+                "repaint_ms": r["btn_" + key] - injected if r["btn_" + key] > 0 else None,
+            })
+    return trials

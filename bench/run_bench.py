@@ -1,0 +1,290 @@
+"""Runs every timing and footprint measurement side by side in one run, prints
+the table and writes the report. ./bench.sh builds the programs and runs this
+under its own D-Bus session; --quick shows that everything runs, in about a
+minute, and its figures mean nothing."""
+
+import argparse
+import json
+import os
+import random
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import game_ui  # noqa: E402
+from play import Rounds, enter_game, idle_cpu, reaction_trials, start_game  # noqa: E402
+from report import plain_table, write_report  # noqa: E402
+from services import (NO_SERVER, NullSinkServer, XSession, json_lines, machine,  # noqa: E402
+                      resident_kb)
+from stats import percentile, split_error, summary  # noqa: E402
+
+FULL = {"startup_runs": 12, "timer_short": 200, "timer_long": 6, "handler_samples": 40,
+        "cue_trials": 30, "footprint_rounds": 20, "idle_s": 10, "red_rounds": 50}
+QUICK = {"startup_runs": 1, "timer_short": 8, "timer_long": 0, "handler_samples": 1,
+         "cue_trials": 1, "footprint_rounds": 1, "idle_s": 1, "red_rounds": None,
+         "e2e_rounds": 1}
+
+
+def loadavg():
+    with open("/proc/loadavg") as load:
+        return load.read().split()[0]
+
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.plan = QUICK if args.quick else FULL
+        self.raw = {"loadavg": [loadavg()]}
+        self.program = lambda name: os.path.join(args.programs, name)
+        os.makedirs(args.report, exist_ok=True)
+        self.game_log = os.path.join(args.report, "game-output.log")
+
+    def log(self, text):
+        print(f"[bench] {text}", flush=True)
+
+    # -- the phases -------------------------------------------------------
+    def startup(self, env):
+        self.log("start-up: exec -> window mapped, game and bare window in turn")
+        runs = {"game": [], "bare": []}
+        for _ in range(self.plan["startup_runs"]):
+            for name, program in (("game", self.args.game), ("bare", self.program("bench_bare"))):
+                runs[name] += json_lines([self.program("bench_xdriver"), "startup", program],
+                                         env, cwd=self.args.cues, timeout=60)
+        bare_rss = json_lines([self.program("bench_xdriver"), "startup", "--rss-after", "2000",
+                               self.program("bench_bare")], env, cwd=self.args.cues)[0]["rss_kb"]
+        self.raw["startup"] = runs
+        self.raw["bare_rss_kb"] = bare_rss
+
+    def timer(self, env):
+        self.log("light timer: precise and coarse, armed together")
+        self.raw["timer"] = json_lines(
+            [self.program("bench_timer"), "--short", str(self.plan["timer_short"]),
+             "--long", str(self.plan["timer_long"])], env)
+
+    def handlers(self, sink_env, quiet_env):
+        self.log("reaction handlers: no sound server, null sink, null sink with a cue playing")
+        samples = str(self.plan["handler_samples"])
+        runs = [(quiet_env, ["--label", "no sound server"]),
+                (sink_env, ["--label", "null sink"]),
+                (sink_env, ["--label", "null sink, other cue playing", "--other-cue"])]
+        self.raw["handlers"] = []
+        for env, extra in runs:
+            self.raw["handlers"] += json_lines(
+                [self.program("bench_handlers"), "--samples", samples, *extra], env,
+                cwd=self.args.cues)
+
+    def cues(self, env):
+        self.log("cue latency: start -> first sound at the null sink")
+        self.raw["cues"] = json_lines(
+            [self.program("bench_cues"), "--trials", str(self.plan["cue_trials"])], env,
+            cwd=self.args.cues)
+
+    def footprint(self, x, geometry):
+        """A game played without the accessibility bridge: memory after the
+        rounds, CPU while waiting for the lamps and while idle."""
+        self.log("footprint: a game of rounds, then idle")
+        x.extra_env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+        start_game(x, self.game_log)
+        window = enter_game(x)
+        left, top, _, _ = x.geometry(window)
+        lamps = [(left + dx, top + dy) for dx, dy in geometry["lamps"]]
+        buttons = {p: (left + b[0], top + b[1], b[2], b[3]) for p, b in geometry["buttons"].items()}
+        rounds = Rounds(self.program("bench_xdriver"), x.env(), x.game.pid, lamps, buttons, seed=2)
+        played = rounds.play(rounds=self.plan["footprint_rounds"])
+        rounds.close()
+        time.sleep(1)
+        waits = [r for r in played if r["t_pix"] > 0 and r["t_dark"] > 0]
+        self.raw["footprint"] = {
+            "rounds": len(played),
+            "rss_kb": rounds.rss_after_game or resident_kb(x.game.pid),
+            "wait_cpu_ms": sum(r["wait_cpu_ms"] for r in waits),
+            "wait_ms": sum(r["t_pix"] - r["t_dark"] for r in waits),
+            "idle_s": self.plan["idle_s"],
+            "idle_cpu_percent": idle_cpu(x.game.pid, self.plan["idle_s"]),
+        }
+        x.game.kill()
+        x.game.wait()
+
+    def reaction(self, x):
+        """The real program with its accessibility bridge on, so that the shown
+        times can be read; returns the screen geometry for the footprint game."""
+        self.log("end-to-end reaction times through the X server")
+        x.extra_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        start_game(x, self.game_log)
+        window = enter_game(x)
+        ui = game_ui.GameUi()
+        left, top, _, _ = x.geometry(window)
+        buttons = {p: ui.brake_button(p) for p in (1, 2)}
+        rounds = Rounds(self.program("bench_xdriver"), x.env(), x.game.pid, ui.lamp_centres(),
+                        buttons, ui=ui, seed=1)
+        if self.plan["red_rounds"]:
+            played = rounds.play(red_rounds=self.plan["red_rounds"])
+        else:
+            played = rounds.play(rounds=self.plan["e2e_rounds"])
+        rounds.close()
+        self.raw["reaction_rounds"] = played
+        x.game.kill()
+        x.game.wait()
+        return {"lamps": [(cx - left, cy - top) for cx, cy in ui.lamp_centres()],
+                "buttons": {p: (b[0] - left, b[1] - top, b[2], b[3]) for p, b in buttons.items()}}
+
+    def run(self):
+        with NullSinkServer() as pulse, XSession(self.args.game, workdir=self.args.cues,
+                                                 env=pulse.env()) as x:
+            os.environ["DISPLAY"] = x.display  # for the accessibility bus's clients
+            sink_env = x.env()
+            quiet_env = dict(sink_env, **NO_SERVER)
+            self.startup(sink_env)
+            self.timer(sink_env)
+            self.handlers(sink_env, quiet_env)
+            self.cues(sink_env)
+            geometry = self.reaction(x)
+            self.footprint(x, geometry)
+        self.raw["loadavg"].append(loadavg())
+        self.raw["machine"] = machine()
+
+
+def fmt(value, digits=2):
+    return "n/a" if value is None else f"{value:.{digits}f}"
+
+
+def met(ok):
+    return "n/a" if ok is None else ("yes" if ok else "NO")
+
+
+def figures(raw):
+    """Rows of the table, notes, and the trials for the plot."""
+    rows, notes = [], []
+    trials = reaction_trials(raw["reaction_rounds"])
+    for t in trials:
+        t["error_ms"] = t["shown"] - t["true_ms"]
+    for key in ("S", "K"):
+        s = summary([t["error_ms"] for t in trials if t["key"] == key])
+        if s["n"] == 0:
+            rows.append((f"Reaction error, key {key} at red", "no red trial", "", "", "n/a"))
+            continue
+        rows.append((f"Reaction error, key {key} at red (n={s['n']})",
+                     f"bias {fmt(s['mean'])} ms", f"SD {fmt(s['sd'])} ms",
+                     "|bias| <= 1, SD <= 0.5 ms",
+                     met(abs(s["mean"]) <= 1 and s["sd"] <= 0.5)))
+    mismatched = [t for t in trials if t["added"] != t["shown"]]
+    notes.append(f"{len(trials) - len(mismatched)} of {len(trials)} timed brakes added exactly "
+                 "the time shown to the total.")
+    split = split_error(trials)
+    if split:
+        rows.append(("Error split: key injected -> handler's clock reading",
+                     f"{fmt(split['key_to_reading_ms'])} ms",
+                     f"fit exact for {split['exact_share']:.0%}", "", ""))
+        rows.append(("Error split: game's lamp time -> lamp pixels at X",
+                     f"{fmt(split['lamp_reading_to_pixels_ms'])} ms", "negative: pixels first",
+                     "", ""))
+    repaint = summary([t["repaint_ms"] for t in trials])
+    if repaint["n"]:
+        notes.append(f"Key injected -> the presser's button repainted greyed: median "
+                     f"{fmt(repaint['p50'])} ms, p99 {fmt(repaint['p99'])} ms (an upper bound "
+                     "of the key's part, the handler and the repaint included).")
+    late_found = sum(1 for r in raw["reaction_rounds"] if r["colour"] != "none" and not r["by_damage"])
+    if late_found:
+        notes.append(f"{late_found} lamp(s) were found by the 50 ms fallback look, not by DAMAGE.")
+
+    for name in ("precise", "coarse"):
+        for span, low, high in (("20-500 ms", 0, 1000), ("2-12 s", 1000, 10 ** 9)):
+            late = [t["actual"] - t["requested"] for t in raw["timer"]
+                    if t["timer"] == name and low <= t["requested"] < high]
+            s = summary(late)
+            if s["n"] == 0:
+                continue
+            rows.append((f"Light timer {name}, {span} (n={s['n']})",
+                         f"lateness p50 {fmt(s['p50'])}, p99 {fmt(s['p99'])} ms",
+                         f"min {fmt(s['min'])}, max {fmt(s['max'])} ms",
+                         "never early, p99 <= 1 ms" if name == "precise" else "(comparison)",
+                         met(s["min"] >= 0 and s["p99"] <= 1) if name == "precise" else ""))
+
+    conditions = []
+    for h in raw["handlers"]:
+        if h["condition"] not in conditions:
+            conditions.append(h["condition"])
+    for condition in conditions:
+        times = [h["ms"] for h in raw["handlers"] if h["condition"] == condition]
+        s = summary(times)
+        rows.append((f"Reaction handlers, {condition} (n={s['n']})",
+                     f"p50 {fmt(s['p50'], 3)}, p99 {fmt(s['p99'], 3)} ms", f"max {fmt(s['max'], 3)} ms",
+                     "p99 <= 0.5 ms", met(s["p99"] <= 0.5)))
+        worst = max({h["handler"] for h in raw["handlers"]},
+                    key=lambda name: percentile([h["ms"] for h in raw["handlers"]
+                                                 if h["handler"] == name and h["condition"] == condition], 99))
+        notes.append(f"Handlers, {condition}: slowest by p99 is {worst}.")
+
+    paths = []
+    for c in raw["cues"]:
+        if c["path"] not in paths:
+            paths.append(c["path"])
+    for path in paths:
+        heard = [c["latency_ms"] for c in raw["cues"] if c["path"] == path and c["latency_ms"] >= 0]
+        lost = sum(1 for c in raw["cues"] if c["path"] == path and c["latency_ms"] < 0)
+        s = summary(heard)
+        rows.append((f"Cue latency, {path} (n={s['n']}{f', {lost} unheard' if lost else ''})",
+                     f"median {fmt(s.get('p50'), 1)} ms", f"p99 {fmt(s.get('p99'), 1)} ms",
+                     "<= 40 ms" if path.startswith("SoundCuePlayer") else "(prototype)",
+                     met(s["n"] > 0 and s["p50"] <= 40) if path.startswith("SoundCuePlayer") else ""))
+
+    game = summary([r["mapped_ms"] for r in raw["startup"]["game"]])
+    bare = summary([r["mapped_ms"] for r in raw["startup"]["bare"]])
+    ratio = game["p50"] / bare["p50"]
+    rows.append((f"Start-up, exec -> window mapped (n={game['n']} each)",
+                 f"game {fmt(game['p50'], 1)} ms / bare {fmt(bare['p50'], 1)} ms = {ratio:.2f}",
+                 f"game SD {fmt(game['sd'], 1)}, bare SD {fmt(bare['sd'], 1)} ms", "ratio <= 1.5",
+                 met(ratio <= 1.5)))
+    painted = summary([r["painted_ms"] for r in raw["startup"]["game"] if r["painted_ms"] > 0])
+    if painted["n"]:
+        notes.append(f"Start-up to the welcome window's first pixels: median {fmt(painted['p50'], 1)} ms.")
+
+    f = raw["footprint"]
+    memory = f["rss_kb"] / raw["bare_rss_kb"]
+    rows.append((f"Resident memory after {f['rounds']} rounds",
+                 f"{f['rss_kb'] / 1024:.1f} MiB / bare {raw['bare_rss_kb'] / 1024:.1f} MiB = {memory:.2f}",
+                 "", "ratio <= 1.5", met(memory <= 1.5)))
+    waiting = f["wait_cpu_ms"] / f["wait_ms"] * 100 if f["wait_ms"] else None
+    rows.append(("CPU while waiting for the lamp",
+                 f"{fmt(waiting, 3)} %", f"{fmt(waiting and waiting * 100, 1)} ms per 10 s, "
+                 f"over {f['wait_ms'] / 1000:.0f} s", "", ""))
+    rows.append((f"CPU while idle between rounds ({f['idle_s']} s)",
+                 f"{fmt(f['idle_cpu_percent'], 3)} %", "", "< 0.5 %",
+                 met(f["idle_cpu_percent"] < 0.5)))
+    notes.append(f"Load average (1 min) at the start and at the end: {', '.join(raw['loadavg'])}.")
+    return rows, notes, trials
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--programs", required=True, help="folder of the bench_* programs")
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--cues", required=True, help="folder with the three wave files")
+    parser.add_argument("--report", required=True, help="folder for the report")
+    args = parser.parse_args()
+    for name in ("programs", "game", "cues", "report"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+
+    bench = Bench(args)
+    started = time.monotonic()
+    bench.run()
+    os.makedirs(args.report, exist_ok=True)
+    with open(os.path.join(args.report, "raw.json"), "w") as out:
+        json.dump(bench.raw, out, indent=1)
+    rows, notes, trials = figures(bench.raw)
+    notes.append(f"The run took {(time.monotonic() - started) / 60:.1f} minutes"
+                 f"{' (quick mode: figures not meaningful)' if args.quick else ''}.")
+    write_report(args.report, bench.raw["machine"], rows, notes, trials)
+    print()
+    print(f"Machine: {bench.raw['machine']}")
+    print(plain_table(rows))
+    for note in notes:
+        print(f"- {note}")
+    print(f"\nReport: {os.path.join(args.report, 'report.md')}")
+
+
+if __name__ == "__main__":
+    random.seed(0)
+    main()
