@@ -54,6 +54,8 @@ TForm3::TForm3(game::GameState& state) : FramedWindow(placement), state(state) {
         this->*member = createLabel(clientArea(), layout);
     }
     runden = createRoundsBar(clientArea());
+    // Screen readers announce the bar by the label that stands beside the count.
+    runden->setAccessibleName(Labelrunden->caption());
     saveit = createButton(clientArea(), {128, 112, 113, 25}, "Übernehmen");
 
     // Connected once the value stands, so creating the window writes nothing.

@@ -64,7 +64,7 @@ class WindowTexts(BusTest):
         wait_for_value(lambda: self.names(settings, roles.ROLE_LABEL),
                        [SETTINGS_TEXT, "20", "Runden"], 10, "the settings window's labels")
         (_, scroll_bar), = self.bus.controls(settings, roles.ROLE_SCROLL_BAR)
-        self.assertEqual(self.value(scroll_bar), (20, 20, 100))
+        self.assertEqual((scroll_bar.name, self.value(scroll_bar)), ("Runden", (20, 20, 100)))
         x.key("Right")
         wait_for_value(lambda: self.names(settings, roles.ROLE_LABEL)[1:], ["21", "Runden"], 10,
                        "the new count")
