@@ -62,14 +62,29 @@ void SoundWorker::statusChanged(std::uint64_t id, const QString& cue) {
 
 void SoundWorker::finish() {
     stopPlaying();
+    qDeleteAll(findChildren<QSoundEffect*>(Qt::FindDirectChildrenOnly));
     QThread::currentThread()->quit();
 }
 
 void SoundWorker::stopPlaying() {
-    if (effect) {
-        effect->stop();
-        effect.reset();
+    if (!effect) {
+        return;
     }
+    effect->stop();
+    effect->disconnect(this);
+    if (effect->status() != QSoundEffect::Loading) {
+        effect.reset();
+        return;
+    }
+    // Qt's sample cache keeps for good the sample of an effect that goes while
+    // it loads, so such an effect is kept, silent, until its load is over.
+    QSoundEffect* loading = effect.release();
+    loading->setParent(this);
+    connect(loading, &QSoundEffect::statusChanged, loading, [loading] {
+        if (loading->status() != QSoundEffect::Loading) {
+            loading->deleteLater();
+        }
+    });
 }
 
 } // namespace platform
