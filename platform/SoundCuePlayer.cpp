@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -29,11 +31,11 @@ SoundCuePlayer::~SoundCuePlayer() {
     worker->disconnect(this);
     worker->end();
     if (!thread->wait(QDeadlineTimer(shutdownWait))) {
-        // The sound server holds the thread in a call that can last half a minute.
-        // A QThread destroyed while running aborts the program, so the thread and
-        // its worker are left to the end of the process on purpose.
-        static_cast<void>(worker.release());
-        static_cast<void>(thread.release());
+        // The sound server holds the thread in a call that can last half a minute,
+        // and with it a lock that Qt Multimedia's exit handlers wait for. A QThread
+        // destroyed while running aborts, so the process ends here without them.
+        std::fflush(nullptr);
+        std::_Exit(EXIT_SUCCESS);
     }
 }
 

@@ -19,7 +19,9 @@ class SoundWorker;
 // Starts wave files by their path from the working directory and returns at
 // once: the cues play on a thread of their own. A cue that cannot be played,
 // or is not ready in good time, sounds the desktop's beep instead.
-// To be destroyed on the GUI thread before the application object.
+// To be destroyed on the GUI thread before the application object, as the last
+// step of the program: if the sound thread does not stop in time, the
+// destructor ends the process, with status 0.
 class SoundCuePlayer final : public QObject, public game::SoundCue {
     Q_OBJECT
 
