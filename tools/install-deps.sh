@@ -13,7 +13,7 @@ test_packages=(
     googletest libgtest-dev
     xvfb xauth xdotool x11-utils dbus dbus-x11
     at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0
-    pulseaudio pulseaudio-utils sox
+    pulseaudio pulseaudio-utils sox python3-numpy
     x11-apps desktop-file-utils appstream dpkg-dev
     libx11-dev libxtst-dev libxdamage-dev libpulse-dev
 )
