@@ -14,6 +14,8 @@ const WindowPlacement placement{"Einstellungen", {362, 340}, {385, 183}};
 
 constexpr int fewestRounds = 20;
 constexpr int mostRounds = 100;
+// The label beside the count, and the scroll bar's name for screen readers.
+const char* const roundsCaption = "Runden";
 
 struct LabelEntry {
     platform::Label* TForm3::*member;
@@ -29,7 +31,8 @@ const LabelEntry labels[] = {
       11,
       {},
       LabelSizing::wrapped}},
-    {&TForm3::Labelrunden, {{176, 88, 43, 15}, "Runden", 12, {.bold = true}, LabelSizing::oneLine}},
+    {&TForm3::Labelrunden,
+     {{176, 88, 43, 15}, roundsCaption, 12, {.bold = true}, LabelSizing::oneLine}},
     {&TForm3::labelrunden2, {{152, 88, 14, 15}, "20", 12, {}, LabelSizing::oneLine}},
 };
 
@@ -54,8 +57,7 @@ TForm3::TForm3(game::GameState& state) : FramedWindow(placement), state(state) {
         this->*member = createLabel(clientArea(), layout);
     }
     runden = createRoundsBar(clientArea());
-    // Screen readers announce the bar by the label that stands beside the count.
-    runden->setAccessibleName(Labelrunden->caption());
+    runden->setAccessibleName(QString::fromUtf8(roundsCaption));
     saveit = createButton(clientArea(), {128, 112, 113, 25}, "Übernehmen");
 
     // Connected once the value stands, so creating the window writes nothing.
