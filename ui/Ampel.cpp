@@ -86,21 +86,21 @@ const ShapeSpec shapes[] = {
      platform::clRed,
      true,
      false,
-     "Rotes Licht"},
+     nullptr},
     {&TForm1::gelb_an,
      {344, 248, 121, 89},
      platform::Shape::Figure::circle,
      platform::clYellow,
      true,
      false,
-     "Gelbes Licht"},
+     nullptr},
     {&TForm1::gruen_an,
      {344, 360, 121, 89},
      platform::Shape::Figure::circle,
      platform::clLime,
      true,
      false,
-     "Grünes Licht"},
+     nullptr},
     {&TForm1::Shape1,
      {200, 40, 241, 3},
      platform::Shape::Figure::rectangle,
@@ -244,9 +244,10 @@ void TForm1::createControls() {
         shape->setOutlined(spec.outline);
         shape->setVisible(spec.shown);
         if (spec.accessibleName) {
-            // A screen reader finds each lamp by its name and reads whether it is lit.
+            // Screen readers find each lamp by its dark shape, which always shows,
+            // and read from its description whether the lamp is lit.
             shape->setAccessibleName(QString::fromUtf8(spec.accessibleName));
-            shape->setAccessibleDescription(spec.shown ? QString("aus") : QString("an"));
+            shape->setAccessibleDescription(QStringLiteral("aus"));
         }
         this->*spec.member = shape;
     }
