@@ -75,3 +75,40 @@ class Cues:
                      for n, s in self.samples.items()}
         best = min(distances, key=distances.get)
         return best, distances[best]
+
+
+class Heard:
+    """A recording of the sink, read for the cues; times in seconds into it."""
+
+    def __init__(self, samples, cues):
+        self.samples = samples
+        self.cues = cues
+
+    def window(self, begin, end):
+        return self.samples[max(int(begin * RATE), 0):max(int(end * RATE), 0)]
+
+    def sound(self, begin, end):
+        """(start, stop) of the sound between two moments, short pauses bridged; or None."""
+        found = spans(self.window(begin, end), gap=0.1)
+        return (begin + found[0][0], begin + found[-1][1]) if found else None
+
+    def onset(self, cue, begin, end, frame=0.02):
+        """The first frame from a moment on that sounds like the cue, or None."""
+        for at in np.arange(begin, end, frame):
+            x = self.window(at, at + frame)
+            if len(x) and abs(x).max() > LOUD:
+                name, distance = self.cues.identify(x)
+                if name == cue and distance < 0.5:
+                    return float(at)
+        return None
+
+    def cut(self, begin, pressed, second):
+        """Where a cue started at `begin` was heard from, and the cue `second`
+        pressed at `pressed` from and until, with any sound after that;
+        None where either is missing."""
+        first = self.sound(begin, pressed + 3)
+        second_start = self.onset(second, pressed, pressed + 1.5)
+        if first is None or second_start is None:
+            return None
+        after = spans(self.window(second_start, pressed + 3), gap=0.1)
+        return first[0], second_start, second_start + after[0][1], after[1:]

@@ -17,10 +17,8 @@ import unittest
 from dataclasses import dataclass
 from typing import Optional
 
-import numpy as np
-
 from blitz import BRAKE, CUE, DRIVE, KEYS, XSession, copy_cues, enter_game
-from cues import LOUD, Cues, dominant_frequency, spans
+from cues import LOUD, Cues, Heard, dominant_frequency
 from pulse import RATE, PulseServer, Recorder
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/blitzstopp"
@@ -28,7 +26,10 @@ CUE_FOLDER = sys.argv.pop(1) if len(sys.argv) > 1 else "build/cues"
 
 HUNT_FOR = 100  # seconds of rounds to find a red and a yellow or green lamp
 LAST_FREE_ROUND = 19  # the 20th start announces the result in a box
-CUT_AFTER = 0.15  # seconds between a cue becoming audible and the press that replaces it
+CUT_AFTER = 0.3  # seconds between a press and the next that replaces its cue
+# The latest the second press may come after the first cue became audible, so that
+# the second cue ends while the first would still be heard.
+LATEST_CUT = 0.35
 # Qt 6.4's sound effect stops its sink once the last bytes are handed over, and the
 # sound server drops what it still holds then: about the last 0.18 s of every cue.
 TAIL_LOST = 0.25
@@ -42,13 +43,15 @@ class Press:
     cue: Optional[str]  # what the screen says the handler must have started
     cuts: bool = False  # pressed while the previous press's cue still played
     warm_up: bool = False  # the session's first cue, which may be late and beep instead
+    judged: bool = True  # read from the recording: not so for warm-ups and retried scenes
 
 
 class Table:
     """One game in its own X server, playing into its own recorded sound server."""
 
-    def __init__(self, name):
+    def __init__(self, name, cues):
         self.name = name
+        self.cues = cues
         self.presses = []
         self.rounds = 0
         self.stack = contextlib.ExitStack()
@@ -100,13 +103,15 @@ class Table:
                 return False
             time.sleep(0.05)
 
-    def press(self, player, action, cuts=False, lit=None, warm_up=False):
-        """Presses the key, and tells from the screen which cue the handler started.
-        `lit` are the lamps seen lit just before, if known."""
-        if lit is None:
-            lit = self.game.lit_lamps(self.x.screenshot())
+    def press(self, player, action, warm_up=False):
+        lit = self.game.lit_lamps(self.x.screenshot())
         at = time.monotonic()
         self.x.key(KEYS[player][action])
+        self.judge(player, action, lit, at, warm_up=warm_up)
+
+    def judge(self, player, action, lit, at, cuts=False, warm_up=False):
+        """Tells from the screen which cue the handler of a press started.
+        `lit` are the lamps seen lit just before the press."""
         # Before the lamp every press is wrong; after it, the lamp decides.
         expected_wrong = not lit or (action == BRAKE) != (lit == ["red"])
         wrong = self.line_red(player, timeout=5 if expected_wrong else 0.5)
@@ -115,7 +120,8 @@ class Table:
             expected_wrong = (action == BRAKE) != (lit == ["red"])
         if wrong != expected_wrong:
             raise AssertionError(f"{self.name}: a {action} at {lit or 'dark'} judged wrongly")
-        self.presses.append(Press(player, action, at, CUE[action, wrong], cuts, warm_up))
+        self.presses.append(Press(player, action, at, CUE[action, wrong], cuts, warm_up,
+                                  judged=not warm_up))
 
     def press_at_lamp(self, player):
         """The right reaction to the lit lamp: a timed brake at red, else a correct drive."""
@@ -136,24 +142,27 @@ class Table:
                 raise AssertionError(f"{self.name}: the sink does not fall silent")
             time.sleep(0.05)
 
-    def heard_after(self, moment, timeout=3):
-        """The moment at which the first sound after a moment was recorded."""
-        deadline = time.monotonic() + timeout
-        since = self.recorder.at(moment)
-        while time.monotonic() < deadline:
-            found = spans(self.recorder.samples(since))
-            if found:
-                return self.recorder.start + since + found[0][0]
-            time.sleep(0.02)
-        raise AssertionError(f"{self.name}: no sound within {timeout} s of the press")
-
-    def cut_scene(self):
-        """Player 1's wrong drive, then while its crash plays player 2's wrong brake."""
-        self.press(1, DRIVE)
-        lit = self.game.lit_lamps(self.x.screenshot())
-        heard = self.heard_after(self.presses[-1].at)
-        time.sleep(max(0.0, heard + CUT_AFTER - time.monotonic()))
-        self.press(2, BRAKE, cuts=True, lit=lit)
+    def cut_scene(self, tries=3):
+        """Player 1's wrong drive, then while its crash plays player 2's wrong brake;
+        again in a new round if the crash had not started yet, or started late."""
+        for _ in range(tries):
+            self.new_round()
+            lit = self.game.lit_lamps(self.x.screenshot())
+            at = time.monotonic()
+            # xdotool keeps the time between the keys, however busy the machine.
+            self.x.run("xdotool", "key", KEYS[1][DRIVE], "sleep", str(CUT_AFTER),
+                       "key", KEYS[2][BRAKE])
+            self.judge(1, DRIVE, lit, at)
+            self.judge(2, BRAKE, lit, at + CUT_AFTER, cuts=True)
+            self.quiet()
+            first, second = self.presses[-2:]
+            pressed = self.recorder.at(second.at)
+            cut = Heard(self.recorder.samples(), self.cues).cut(
+                self.recorder.at(first.at), pressed, second.cue)
+            if cut is None or pressed - LATEST_CUT <= cut[0] < pressed:
+                return  # the reading of the recording judges it
+            first.judged = second.judged = False
+        raise AssertionError(f"{self.name}: the {first.cue} never started in time to be cut")
 
 
 class Hunt:
@@ -166,7 +175,7 @@ class Hunt:
 
     def saw(self, presses):
         with self.lock:
-            self.needed -= {p.cue for p in presses}
+            self.needed -= {p.cue for p in presses if p.judged}
 
     def going(self):
         with self.lock:
@@ -189,14 +198,17 @@ def play_scenes(table, hunt):
         table.press(1, action)
         table.press_at_lamp(2)
         hunt.saw(table.presses)
-    table.new_round()
     table.cut_scene()
-    play_rounds(table, hunt, first=False)
+    play_rounds(table, hunt)
 
 
-def play_rounds(table, hunt, first=True):
-    if first:
-        warm_up(table)
+def play_lamps(table, hunt):
+    warm_up(table)
+    play_rounds(table, hunt)
+
+
+def play_rounds(table, hunt):
+    """Both players answer each round's lamp until both kinds of lamp were seen."""
     while hunt.going():
         table.new_round()
         for player in (1, 2):
@@ -226,8 +238,8 @@ class CuesRecorded(unittest.TestCase):
 
     def test_each_outcome_sounds_its_cue_and_a_new_cue_cuts_the_old(self):
         hunt = Hunt()
-        with Table("table 1") as first, Table("table 2") as second:
-            self.run_both((play_scenes, first, hunt), (play_rounds, second, hunt))
+        with Table("table 1", self.cues) as first, Table("table 2", self.cues) as second:
+            self.run_both((play_scenes, first, hunt), (play_lamps, second, hunt))
             self.assertFalse(hunt.needed, "no red or no yellow or green lamp was drawn in time")
             for table in (first, second):
                 recording = table.recorder.samples()
@@ -264,36 +276,34 @@ class CuesRecorded(unittest.TestCase):
 
     # -- reading the recording ---------------------------------------------
     def check_recording(self, table, recording):
+        heard = Heard(recording, self.cues)
         presses = table.presses
         for i, press in enumerate(presses):
             begin = table.recorder.at(press.at)
             if press.warm_up:
-                found = spans(self.window(recording, begin, begin + 1))
-                self.latencies.add("first cue", found[0][0] if found else float("inf"))
-            if press.cuts or press.warm_up:
+                found = heard.sound(begin, begin + 1)
+                self.latencies.add("first cue", found[0] - begin if found else float("inf"))
+            if press.cuts or not press.judged:
                 continue
             follower = presses[i + 1] if i + 1 < len(presses) else None
             end = table.recorder.at(follower.at) if follower else begin + 3
             with self.subTest(table=table.name, press=i, cue=press.cue):
                 if follower and follower.cuts:
-                    self.check_cut(table, recording, press, follower)
+                    self.check_cut(heard, begin, press, table.recorder.at(follower.at),
+                                   follower)
                 else:
-                    self.check_alone(recording, press, begin, end)
+                    self.check_alone(heard, begin, end, press)
 
-    def window(self, recording, begin, end):
-        return recording[int(begin * RATE):int(end * RATE)]
-
-    def check_alone(self, recording, press, begin, end):
-        found = spans(self.window(recording, begin, end), gap=0.1)
+    def check_alone(self, heard, begin, end, press):
+        found = heard.sound(begin, end)
         if press.cue is None:
-            self.assertEqual(found, [], "a correct drive played something")
+            self.assertIsNone(found, "a correct drive played something")
             self.silent_drives += 1
             return
-        self.assertTrue(found, f"no {press.cue} after the press")
-        start, stop = found[0][0], found[-1][1]
-        self.assert_cue(self.window(recording, begin + start, begin + stop), press.cue)
-        self.assert_heard_for(stop - start, press.cue)
-        self.latencies.add(press.cue, start)
+        self.assertIsNotNone(found, f"no {press.cue} after the press")
+        self.assert_cue(heard.window(*found), press.cue)
+        self.assert_heard_for(found[1] - found[0], press.cue)
+        self.latencies.add(press.cue, found[0] - begin)
 
     def assert_heard_for(self, seconds, cue):
         length = self.cues.length(cue)
@@ -307,40 +317,29 @@ class CuesRecorded(unittest.TestCase):
                                     f"for {cue}, {len(x) / RATE:.2f} s")
         self.assertLess(distance, 0.5, f"{cue} sounds unlike its file")
 
-    def check_cut(self, table, recording, first, second):
+    def check_cut(self, heard, begin, first, pressed, second):
         """The first cue is heard until the second begins, the second in full,
         then nothing, although the first would still be heard then."""
-        begin = table.recorder.at(first.at)
-        pressed = table.recorder.at(second.at)
-        found = spans(self.window(recording, begin, pressed + 3), gap=0.1)
-        self.assertTrue(found, f"no {first.cue} after the press")
-        first_start = begin + found[0][0]
-        second_start = self.onset_of(recording, second.cue, pressed, pressed + 1.5)
-        self.assert_cue(self.window(recording, first_start, second_start), first.cue)
-        after = spans(self.window(recording, second_start, pressed + 3), gap=0.1)
-        second_stop = second_start + after[0][1]
-        self.assert_cue(self.window(recording, second_start, second_stop), second.cue)
+        cut = heard.cut(begin, pressed, second.cue)
+        self.assertIsNotNone(cut, f"no {first.cue} or no {second.cue} after the presses")
+        first_start, second_start, second_stop, later = cut
+        self.assertLess(first_start, pressed, f"the {first.cue} was not playing yet")
+        self.assert_cue(heard.window(first_start, second_start), first.cue)
+        self.assert_cue(heard.window(second_start, second_stop), second.cue)
         self.assert_heard_for(second_stop - second_start, second.cue)
-        # Where the first cue, left to play, would still be clearly heard:
-        still = (second_stop + 0.05 - first_start, self.cues.length(first.cue) - TAIL_LOST)
-        self.assertLess(still[0], still[1] - 0.1,
+        # Where the first cue, left to play, would still be heard: as long as it
+        # was heard alone earlier in the run, or its file less what Qt drops.
+        alone = max(self.heard.get(first.cue, [self.cues.length(first.cue) - TAIL_LOST]))
+        still = (second_stop + 0.05 - first_start, alone - 0.05)
+        self.assertLess(still[0], still[1] - 0.05,
                         f"{first.cue} at {first_start:.3f} s, {second.cue} pressed at "
                         f"{pressed:.3f} s, heard {second_start:.3f}-{second_stop:.3f} s")
         self.assertGreater(self.cues.level(first.cue, *still), 5 * LOUD,
                            "the first cue would have ended by itself")
-        self.assertEqual(after[1:], [], f"the {first.cue} plays on after the {second.cue}")
+        self.assertEqual(later, [], f"the {first.cue} plays on after the {second.cue}")
         self.latencies.add(first.cue, first_start - begin)
         self.latencies.add(second.cue + " (cutting)", second_start - pressed)
 
-    def onset_of(self, recording, cue, begin, end, frame=0.02):
-        """The first frame from a moment on that sounds like the cue."""
-        for at in np.arange(begin, end, frame):
-            x = self.window(recording, at, at + frame)
-            if len(x) and abs(x).max() > LOUD:
-                name, distance = self.cues.identify(x)
-                if name == cue and distance < 0.5:
-                    return float(at)
-        raise AssertionError(f"no {cue} after the press")
 
 if __name__ == "__main__":
     unittest.main()
