@@ -11,7 +11,7 @@ build_packages=(
 )
 test_packages=(
     googletest libgtest-dev
-    xvfb xauth xdotool x11-utils dbus dbus-x11
+    xvfb xauth xdotool x11-utils x11-xserver-utils dbus dbus-x11 strace
     at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0
     pulseaudio pulseaudio-utils sox python3-numpy
     x11-apps desktop-file-utils appstream dpkg-dev
