@@ -8,8 +8,11 @@
 #include <malloc.h>
 #include <stdlib.h>
 
+#include <cstddef>
+
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// GCC ships no header for the sanitizer allocator's statistics; the runtime has the call.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include <cstddef>
