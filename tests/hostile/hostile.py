@@ -19,7 +19,7 @@ for _folder in ("x11", "accessibility", "sound"):
 PROGRAM = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build/blitzstopp")
 SAMPLE_CUES = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build/cues")
 
-from atspi_bus import AccessibilityBus, descendants, poll, text  # noqa: E402
+from atspi_bus import AccessibilityBus, children, descendants, poll, text  # noqa: E402
 from pulse import PulseServer  # noqa: E402
 from test_game_round import GameWindow  # noqa: E402  (after the command line is taken)
 from xsession import XSession  # noqa: E402
@@ -45,15 +45,17 @@ def cue_folder():
 
 class HostileSession(XSession):
     """An X session whose program plays to the given sound server and, with a bus,
-    talks to the accessibility bus from its first window on."""
+    talks to the accessibility bus from its first window on. Without a working
+    directory of the caller's it runs in a fresh one with the sample cues."""
 
-    def __init__(self, workdir, pulse=None, bus=None, env=None):
+    def __init__(self, workdir=None, pulse=None, bus=None, env=None):
         extra = dict(env or {})
         if pulse:
             extra.update(pulse.client_env())
         if bus:
             extra["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        super().__init__(PROGRAM, workdir=workdir, env=extra)
+        super().__init__(PROGRAM, workdir=workdir or cue_folder(), env=extra)
+        self.own_workdir = workdir is None
         self.bus = bus
         self.app = None
 
@@ -72,7 +74,8 @@ class HostileSession(XSession):
         raise AssertionError("no VmRSS")
 
     def choose(self, letter):
-        """A command of the game window's "Datei" menu, by its letter."""
+        """A command of the game window's "Datei" menu, by its letter; FAHREN (&D) must be
+        disabled, or Alt+D clicks it instead."""
         self.key("alt+d")
         time.sleep(0.3)
         self.key(letter)
@@ -112,8 +115,8 @@ class HostileSession(XSession):
         """The text of the open result box, as a screen reader reads it."""
         box = self.bus.window(self.app, RESULT_BOX, timeout)
         labels = [a for a in descendants(box) if a.getRole() == self.bus.atspi.ROLE_LABEL]
-        return [label.name for label in labels]
+        return [label.name for label in labels if label.name]  # the icon's label has none
 
 
 __all__ = ["AccessibilityBus", "CUES", "GAME", "GameWindow", "HostileSession", "PulseServer",
-           "RESULT_BOX", "WELCOME", "cue_folder", "poll"]
+           "RESULT_BOX", "WELCOME", "children", "cue_folder", "poll"]

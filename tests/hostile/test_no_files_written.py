@@ -6,7 +6,6 @@ import hashlib
 import os
 import re
 import shutil
-import subprocess
 import tempfile
 import time
 import unittest
@@ -82,7 +81,7 @@ class NoFilesWritten(unittest.TestCase):
         before = folder_state(cwd)
         trace_prefix = os.path.join(traces, "trace")
 
-        with PulseServer() as pulse, HostileSession(cwd, pulse) as x:
+        with PulseServer() as pulse, HostileSession(cwd, pulse=pulse) as x:
             home = x.home
             # Whatever the desktop's folders would be, here they lie in the empty home.
             x.extra_env.update({"XDG_RUNTIME_DIR": runtime,

@@ -1,0 +1,178 @@
+"""Floods of real X key events on the real program, with its cues playing to a sound
+server of the test's own, the game read back over the accessibility bus:
+
+- A held down, with the X server's autorepeat, through a game of 100 rounds;
+- eleven more games of 100 rounds in which both players press wrongly in every round,
+  each game's totals exact, and the resident memory after the last ten within a few MB
+  of that after the first; the crash is long, so that the horn mostly comes while it
+  still loads;
+- thousands of random presses of the game's keys, also while the result box is open.
+
+Afterwards every field holds what the game can show, and the game still plays."""
+
+import os
+import random
+import re
+import time
+import unittest
+import wave
+
+from hostile import AccessibilityBus, HostileSession, PulseServer, RESULT_BOX, children, poll
+
+ROUNDS = 100
+NUMBER = re.compile(r"^(0|[1-9][0-9]*)$")
+# Growth of the resident memory allowed over ten games: caches settle, nothing piles up.
+MEMORY_SLACK_KIB = 4 * 1024
+
+LETTERS = ["a", "s", "d", "k", "l"]
+# Alt+D opens the menu once FAHREN (&D) is disabled; Escape twice leaves it again
+# before random arrows and Enter could choose "Beenden" there.
+FLOOD_KEYS = (LETTERS + [f"alt+{k}" for k in LETTERS if k != "d"] + ["alt+d Escape Escape"] +
+              [f"ctrl+{k}" for k in LETTERS] +
+              ["Tab", "shift+Tab", "Return", "space", "Up", "Down", "Left", "Right"])
+# In the result box Enter, Space and Escape close it; the rest must do nothing there.
+BOX_KEYS = LETTERS + [f"alt+{k}" for k in LETTERS] + [f"ctrl+{k}" for k in LETTERS] + [
+    "Tab", "shift+Tab", "Up", "Down", "Left", "Right"]
+
+
+class Floods(unittest.TestCase):
+    def test_held_keys_long_games_and_random_floods(self):
+        seed = random.randrange(1 << 30)
+        print(f"random seed {seed}", flush=True)
+        pick = random.Random(seed)
+        with AccessibilityBus() as bus, PulseServer() as pulse, \
+                HostileSession(pulse=pulse, bus=bus) as x:
+            self.bus, self.x = bus, x
+            # A long crash, still loading when the horn that follows it comes.
+            write_noise(os.path.join(x.workdir, "crash.wav"), seconds=3, rate=48000, channels=2)
+            x.start()
+            x.pass_welcome()
+            x.run("xset", "r", "on")
+            x.run("xset", "r", "rate", "200", "30")
+            self.set_rounds()
+
+            # A held down: one round per repeat until the last one has started.
+            self.new_game()
+            x.run("xdotool", "keydown", "a")
+            try:
+                x.bus.window(x.app, RESULT_BOX, timeout=3 + ROUNDS / 30 * 3)
+                time.sleep(0.5)  # repeats go on while the box is open
+            finally:
+                x.run("xdotool", "keyup", "a")
+            self.assertEqual(x.result_box_text(), ["Unentschieden!"])
+            self.flood_box(pick, 300)
+            x.key("Return")
+            self.wait_box_closed()
+            x.wait_fields({"rundenr": str(ROUNDS), "rundenr2": str(ROUNDS), "points1": " ",
+                           "points2": " "})
+            self.assertFalse(self.start_enabled(), "START is disabled after the last round")
+
+            # Games in which each player's wrong press in the wait plays a cue every round.
+            self.play_scored_game()
+            first = x.rss_kib()
+            for _ in range(10):
+                self.play_scored_game()
+            last = x.rss_kib()
+            print(f"VmRSS after one game {first} KiB, after eleven {last} KiB", flush=True)
+            self.assertLess(last - first, MEMORY_SLACK_KIB, "resident memory grows")
+
+            # Random presses, in batches, the result box closed whenever it shows.
+            self.new_game()
+            for _ in range(15):
+                x.key(*" ".join(pick.choices(FLOOD_KEYS, k=200)).split(), delay=1)
+                self.close_box_if_open()
+                x.check_alive()
+            time.sleep(0.5)
+            self.close_box_if_open()
+            self.expect_plain_fields()
+
+            # The game still plays, and counts from a fresh start.
+            self.new_game()
+            x.key("alt+a", "alt+a", "alt+a", "alt+d", "alt+k")
+            x.wait_fields({"rundenr": "3", "points1": "2000", "points2": "500"})
+            self.disable_player_one()
+            x.choose("b")
+            self.assertEqual(x.wait_exit(), 0)
+
+    # -- steps ---------------------------------------------------------------
+    def set_rounds(self):
+        """100 rounds per game, with End on the settings window's scroll bar."""
+        x = self.x
+        x.choose("e")
+        x.find_window("Einstellungen")
+        time.sleep(0.5)
+        x.key("End", "Tab", "space")
+        self.assertTrue(x.window_gone("Einstellungen"))
+        time.sleep(0.3)
+
+    def disable_player_one(self):
+        """Player 1 brakes, if his buttons are still enabled, so that Alt+D opens the menu."""
+        self.x.key("alt+s")
+
+    def new_game(self):
+        x = self.x
+        self.disable_player_one()
+        x.choose("n")
+        x.wait_fields({"rundenr": "0", "rundenr2": str(ROUNDS), "points1": " ",
+                       "points2": " "})
+
+    def play_scored_game(self):
+        """Every round both players press wrongly in the wait: the last start opens the
+        result box, which takes the presses of that round, so 99 rounds are scored."""
+        x = self.x
+        self.new_game()
+        x.key(*["a", "d", "k"] * ROUNDS, delay=1)
+        self.assertEqual(x.result_box_text(), ["Spieler Ben hat gewonnen!"])
+        x.key("Return")
+        self.wait_box_closed()
+        x.wait_fields({"rundenr": str(ROUNDS), "points1": str(2000 * (ROUNDS - 1)),
+                       "points2": str(500 * (ROUNDS - 1))})
+
+    def flood_box(self, pick, count):
+        """Keys the open result box must ignore; the game behind it sees none of them."""
+        x = self.x
+        before = x.fields()
+        x.key(*pick.choices(BOX_KEYS, k=count), delay=1)
+        time.sleep(0.3)
+        self.assertTrue(self.box_open(), "the result box stays open")
+        self.assertEqual(x.fields(), before)
+
+    def box_open(self):
+        return any(w.name == RESULT_BOX and self.bus.showing(w) for w in children(self.x.app))
+
+    def close_box_if_open(self):
+        if self.box_open():
+            self.x.key("Return")
+            self.wait_box_closed()
+
+    def wait_box_closed(self):
+        poll(lambda: not self.box_open(), 10, "the result box to close")
+
+    def start_enabled(self):
+        window = self.x.game_window()
+        start = self.bus.control_at(window, self.bus.atspi.ROLE_PUSH_BUTTON, (32, 32))
+        return start.getState().contains(self.bus.atspi.STATE_ENABLED)
+
+    def expect_plain_fields(self):
+        fields = self.x.fields()
+        self.assertEqual(fields["rundenr2"], str(ROUNDS))
+        self.assertRegex(fields["rundenr"], NUMBER)
+        self.assertLessEqual(int(fields["rundenr"]), ROUNDS)
+        for name in ("points1", "points2", "Zeit", "Zwei"):
+            self.assertTrue(fields[name] in ("", " ") or NUMBER.match(fields[name]),
+                            f"{name} shows {fields[name]!r}")
+
+
+def write_noise(path, seconds, rate, channels):
+    """A 16-bit wave of quiet noise."""
+    noise = random.Random(0)
+    frames = bytes(noise.randrange(0, 16) for _ in range(seconds * rate * channels * 2))
+    with wave.open(path, "wb") as out:
+        out.setnchannels(channels)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(frames)
+
+
+if __name__ == "__main__":
+    unittest.main()
