@@ -50,9 +50,10 @@ private:
     void fitToFrame();
 
     QSize outerSize;
+    // Before the children: making them already sends the window events that read it.
+    bool frameKnown = false;
     QScrollArea* scroller;
     QWidget* controls;
-    bool frameKnown = false;
 };
 
 } // namespace ui
