@@ -73,6 +73,24 @@ class HostileSession(XSession):
                     return int(line.split()[1])
         raise AssertionError("no VmRSS")
 
+    def set_rounds_to_most(self):
+        """100 rounds per game, with End on the settings window's scroll bar."""
+        self.choose("e")
+        self.find_window("Einstellungen")
+        time.sleep(0.5)
+        self.key("End", "Tab", "space")
+        if not self.window_gone("Einstellungen"):
+            raise AssertionError("the settings window stays open")
+        time.sleep(0.3)
+
+    def new_game(self, rounds):
+        """ "Neues Spiel", once player 1 has braked if his buttons were still enabled, so
+        that Alt+D opens the menu."""
+        self.key("alt+s")
+        self.choose("n")
+        self.wait_fields({"rundenr": "0", "rundenr2": str(rounds), "points1": " ",
+                          "points2": " "})
+
     def choose(self, letter):
         """A command of the game window's "Datei" menu, by its letter; FAHREN (&D) must be
         disabled, or Alt+D clicks it instead."""

@@ -49,10 +49,10 @@ class Floods(unittest.TestCase):
             x.pass_welcome()
             x.run("xset", "r", "on")
             x.run("xset", "r", "rate", "200", "30")
-            self.set_rounds()
+            x.set_rounds_to_most()
 
             # A held down: one round per repeat until the last one has started.
-            self.new_game()
+            x.new_game(ROUNDS)
             x.run("xdotool", "keydown", "a")
             try:
                 x.bus.window(x.app, RESULT_BOX, timeout=3 + ROUNDS / 30 * 3)
@@ -77,7 +77,7 @@ class Floods(unittest.TestCase):
             self.assertLess(last - first, MEMORY_SLACK_KIB, "resident memory grows")
 
             # Random presses, in batches, the result box closed whenever it shows.
-            self.new_game()
+            x.new_game(ROUNDS)
             for _ in range(15):
                 x.key(*" ".join(pick.choices(FLOOD_KEYS, k=200)).split(), delay=1)
                 self.close_box_if_open()
@@ -87,40 +87,19 @@ class Floods(unittest.TestCase):
             self.expect_plain_fields()
 
             # The game still plays, and counts from a fresh start.
-            self.new_game()
+            x.new_game(ROUNDS)
             x.key("alt+a", "alt+a", "alt+a", "alt+d", "alt+k")
             x.wait_fields({"rundenr": "3", "points1": "2000", "points2": "500"})
-            self.disable_player_one()
+            x.key("alt+s")  # so that Alt+D opens the menu
             x.choose("b")
             self.assertEqual(x.wait_exit(), 0)
 
     # -- steps ---------------------------------------------------------------
-    def set_rounds(self):
-        """100 rounds per game, with End on the settings window's scroll bar."""
-        x = self.x
-        x.choose("e")
-        x.find_window("Einstellungen")
-        time.sleep(0.5)
-        x.key("End", "Tab", "space")
-        self.assertTrue(x.window_gone("Einstellungen"))
-        time.sleep(0.3)
-
-    def disable_player_one(self):
-        """Player 1 brakes, if his buttons are still enabled, so that Alt+D opens the menu."""
-        self.x.key("alt+s")
-
-    def new_game(self):
-        x = self.x
-        self.disable_player_one()
-        x.choose("n")
-        x.wait_fields({"rundenr": "0", "rundenr2": str(ROUNDS), "points1": " ",
-                       "points2": " "})
-
     def play_scored_game(self):
         """Every round both players press wrongly in the wait: the last start opens the
         result box, which takes the presses of that round, so 99 rounds are scored."""
         x = self.x
-        self.new_game()
+        x.new_game(ROUNDS)
         x.key(*["a", "d", "k"] * ROUNDS, delay=1)
         self.assertEqual(x.result_box_text(), ["Spieler Ben hat gewonnen!"])
         x.key("Return")
