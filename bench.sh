@@ -10,7 +10,8 @@ tools/install-deps.sh test
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBLITZSTOPP_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target blitzstopp sample_cues \
-    bench_xdriver bench_bare bench_timer bench_handlers bench_cues
+    bench_xdriver bench_bare bench_bare_multimedia bench_bare_text \
+    bench_timer bench_handlers bench_cues
 
 exec dbus-run-session -- /usr/bin/python3 bench/run_bench.py "$@" \
     --programs "$build/bench" --game "$build/blitzstopp" --cues "$build/cues" \

@@ -1,6 +1,8 @@
 // Requested against actual tick of the light timer, armed and disarmed as the
 // game does it: the game's own precise timer and Qt's coarse one, armed at the
-// same moment with the same interval, one line of JSON per tick.
+// same moment with the same interval, one line of JSON per tick. A thread that
+// sleeps the same intervals with clock_nanosleep, meanwhile, shows how late
+// the machine itself wakes a sleeper, with no event loop involved.
 //
 //   bench_timer [--short N] [--long M]
 //       N intervals drawn from 20 to 500 ms (log-uniform), then M of 2 to 12 s.
@@ -12,6 +14,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <time.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +23,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -27,6 +32,7 @@ std::vector<std::int32_t> intervals(int shortCount, int longCount) {
     std::mt19937 generator(20240601); // the same intervals in every run
     std::uniform_real_distribution<double> logUniform(std::log(20.0), std::log(500.0));
     std::vector<std::int32_t> all;
+    all.reserve(static_cast<std::size_t>(shortCount + longCount));
     for (int i = 0; i < shortCount; ++i) {
         all.push_back(static_cast<std::int32_t>(std::lround(std::exp(logUniform(generator)))));
     }
@@ -82,6 +88,19 @@ private:
     bool waiting = false;
 };
 
+void sleepEach(const std::vector<std::int32_t>& plan) {
+    for (const std::int32_t ms : plan) {
+        const timespec interval{ms / 1000, static_cast<long>(ms % 1000) * 1'000'000L};
+        const double before = bench::steadyMs();
+        clock_nanosleep(CLOCK_MONOTONIC, 0, &interval, nullptr);
+        bench::JsonLine()
+            .add("timer", "nanosleep")
+            .add("requested", ms)
+            .add("actual", bench::steadyMs() - before)
+            .print();
+    }
+}
+
 int count(int argc, char** argv, const char* option, int fallback) {
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], option) == 0) {
@@ -135,5 +154,8 @@ int main(int argc, char** argv) {
     precise.onDone = whenBothDone;
     coarse.onDone = whenBothDone;
     QTimer::singleShot(100, armBoth);
-    return QApplication::exec();
+    std::thread sleeper(sleepEach, plan);
+    const int result = QApplication::exec();
+    sleeper.join();
+    return result;
 }

@@ -34,6 +34,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -183,15 +184,17 @@ public:
     Damage damage = 0;
 };
 
-// CPU time of all threads of a process, in milliseconds, from the scheduler's
+// CPU time of each thread of a process, in milliseconds, from the scheduler's
 // nanosecond counts.
-double processCpuMs(int pid) {
+using ThreadTimes = std::map<std::string, double>;
+
+ThreadTimes threadCpuMs(int pid) {
     const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+    ThreadTimes times;
     DIR* tasks = opendir(folder.c_str());
     if (tasks == nullptr) {
-        return -1;
+        return times;
     }
-    double total = 0;
     while (const dirent* entry = readdir(tasks)) {
         if (entry->d_name[0] == '.') {
             continue;
@@ -199,11 +202,22 @@ double processCpuMs(int pid) {
         std::ifstream stat(folder + "/" + entry->d_name + "/schedstat");
         double ns = 0;
         if (stat >> ns) {
-            total += ns / 1e6;
+            times[entry->d_name] = ns / 1e6;
         }
     }
     closedir(tasks);
-    return total;
+    return times;
+}
+
+// What the threads used in between; a thread that ended meanwhile is left out,
+// so that its whole past does not count against the stretch.
+double cpuBetween(const ThreadTimes& before, const ThreadTimes& after) {
+    double used = 0;
+    for (const auto& [thread, ms] : after) {
+        const auto earlier = before.find(thread);
+        used += ms - (earlier == before.end() ? 0.0 : earlier->second);
+    }
+    return used;
 }
 
 long residentKb(int pid) {
@@ -343,12 +357,12 @@ private:
         }
         Lamp lamp = Lamp::none;
         const double dark = waitLamps(false, 3000, lamp);
-        const double cpuDark = processCpuMs(pid);
+        const ThreadTimes cpuDark = threadCpuMs(pid);
         const double shown = waitLamps(true, 15000, lamp);
-        const double cpuShown = processCpuMs(pid);
+        const ThreadTimes cpuShown = threadCpuMs(pid);
         out.add("t_dark", dark).add("t_pix", shown).add("colour", lampName(lamp));
         out.add("by_damage", seenByDamage ? 1 : 0);
-        out.add("wait_cpu_ms", cpuShown - cpuDark);
+        out.add("wait_cpu_ms", cpuBetween(cpuDark, cpuShown));
         if (lamp == Lamp::none) {
             out.print();
             return;

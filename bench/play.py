@@ -5,7 +5,7 @@ import random
 import subprocess
 import time
 
-from services import Driver, cpu_ms, resident_kb
+from services import Driver, cpu_between, resident_kb, thread_cpu_ms
 
 WELCOME_TITLE = "Willkommen bei Blitzstopp 1.0"
 GAME_TITLE = "Blitzstopp 1.0 by Quellmark"
@@ -93,9 +93,10 @@ class Rounds:
 
 def idle_cpu(pid, seconds):
     """CPU share of the process over a stretch in which nothing happens."""
-    before, start = cpu_ms(pid), time.monotonic()
+    before, start = thread_cpu_ms(pid), time.monotonic()
     time.sleep(seconds)
-    return (cpu_ms(pid) - before) / ((time.monotonic() - start) * 1000) * 100
+    used = cpu_between(before, thread_cpu_ms(pid))
+    return used / ((time.monotonic() - start) * 1000) * 100
 
 
 def reaction_trials(rounds):

@@ -6,10 +6,11 @@ minute, and its figures mean nothing."""
 import argparse
 import json
 import os
-import random
+import subprocess
 import sys
 import time
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import game_ui  # noqa: E402
@@ -46,18 +47,22 @@ class Bench:
     # -- the phases -------------------------------------------------------
     def startup(self, env):
         self.log("start-up: exec -> window mapped, game and bare window in turn")
-        runs = {"game": [], "bare": []}
+        programs = {"game": self.args.game, "bare": self.program("bench_bare"),
+                    "bare_multimedia": self.program("bench_bare_multimedia"),
+                    "bare_text": self.program("bench_bare_text")}
+        runs = {name: [] for name in programs}
         for _ in range(self.plan["startup_runs"]):
-            for name, program in (("game", self.args.game), ("bare", self.program("bench_bare"))):
+            for name, program in programs.items():
                 runs[name] += json_lines([self.program("bench_xdriver"), "startup", program],
                                          env, cwd=self.args.cues, timeout=60)
-        bare_rss = json_lines([self.program("bench_xdriver"), "startup", "--rss-after", "2000",
-                               self.program("bench_bare")], env, cwd=self.args.cues)[0]["rss_kb"]
         self.raw["startup"] = runs
-        self.raw["bare_rss_kb"] = bare_rss
+        for name in ("bare", "bare_multimedia", "bare_text"):
+            self.raw[name + "_rss_kb"] = json_lines(
+                [self.program("bench_xdriver"), "startup", "--rss-after", "2000",
+                 programs[name]], env, cwd=self.args.cues)[0]["rss_kb"]
 
     def timer(self, env):
-        self.log("light timer: precise and coarse, armed together")
+        self.log("light timer: precise and coarse, armed together, and a plain sleeper")
         self.raw["timer"] = json_lines(
             [self.program("bench_timer"), "--short", str(self.plan["timer_short"]),
              "--long", str(self.plan["timer_long"])], env)
@@ -166,7 +171,7 @@ def figures(raw):
             continue
         rows.append((f"Reaction error, key {key} at red (n={s['n']})",
                      f"bias {fmt(s['mean'])} ms", f"SD {fmt(s['sd'])} ms",
-                     "|bias| <= 1, SD <= 0.5 ms",
+                     "bias within 1 ms, SD <= 0.5 ms",
                      met(abs(s["mean"]) <= 1 and s["sd"] <= 0.5)))
     mismatched = [t for t in trials if t["added"] != t["shown"]]
     notes.append(f"{len(trials) - len(mismatched)} of {len(trials)} timed brakes added exactly "
@@ -177,7 +182,7 @@ def figures(raw):
                      f"{fmt(split['key_to_reading_ms'])} ms",
                      f"fit exact for {split['exact_share']:.0%}", "", ""))
         rows.append(("Error split: game's lamp time -> lamp pixels at X",
-                     f"{fmt(split['lamp_reading_to_pixels_ms'])} ms", "negative: pixels first",
+                     f"{fmt(split['lamp_reading_to_pixels_ms'])} ms", "+: pixels after the reading",
                      "", ""))
     repaint = summary([t["repaint_ms"] for t in trials])
     if repaint["n"]:
@@ -188,14 +193,15 @@ def figures(raw):
     if late_found:
         notes.append(f"{late_found} lamp(s) were found by the 50 ms fallback look, not by DAMAGE.")
 
-    for name in ("precise", "coarse"):
+    for name in ("precise", "coarse", "nanosleep"):
         for span, low, high in (("20-500 ms", 0, 1000), ("2-12 s", 1000, 10 ** 9)):
             late = [t["actual"] - t["requested"] for t in raw["timer"]
                     if t["timer"] == name and low <= t["requested"] < high]
             s = summary(late)
             if s["n"] == 0:
                 continue
-            rows.append((f"Light timer {name}, {span} (n={s['n']})",
+            what = f"Light timer {name}" if name != "nanosleep" else "Plain clock_nanosleep"
+            rows.append((f"{what}, {span} (n={s['n']})",
                          f"lateness p50 {fmt(s['p50'])}, p99 {fmt(s['p99'])} ms",
                          f"min {fmt(s['min'])}, max {fmt(s['max'])} ms",
                          "never early, p99 <= 1 ms" if name == "precise" else "(comparison)",
@@ -236,6 +242,13 @@ def figures(raw):
                  f"game {fmt(game['p50'], 1)} ms / bare {fmt(bare['p50'], 1)} ms = {ratio:.2f}",
                  f"game SD {fmt(game['sd'], 1)}, bare SD {fmt(bare['sd'], 1)} ms", "ratio <= 1.5",
                  met(ratio <= 1.5)))
+    for name, what in (("bare_multimedia", "with Qt Multimedia loaded"),
+                       ("bare_text", "with one line of text")):
+        part = summary([r["mapped_ms"] for r in raw["startup"].get(name, [])])
+        if part["n"]:
+            rows.append((f"Start-up, bare window {what}",
+                         f"{fmt(part['p50'], 1)} ms = {part['p50'] / bare['p50']:.2f} x bare",
+                         f"SD {fmt(part['sd'], 1)} ms", "(a part of the game's start)", ""))
     painted = summary([r["painted_ms"] for r in raw["startup"]["game"] if r["painted_ms"] > 0])
     if painted["n"]:
         notes.append(f"Start-up to the welcome window's first pixels: median {fmt(painted['p50'], 1)} ms.")
@@ -245,6 +258,13 @@ def figures(raw):
     rows.append((f"Resident memory after {f['rounds']} rounds",
                  f"{f['rss_kb'] / 1024:.1f} MiB / bare {raw['bare_rss_kb'] / 1024:.1f} MiB = {memory:.2f}",
                  "", "ratio <= 1.5", met(memory <= 1.5)))
+    for name, what in (("bare_multimedia", "with Qt Multimedia loaded"),
+                       ("bare_text", "with one line of text")):
+        if name + "_rss_kb" in raw:
+            rss = raw[name + "_rss_kb"]
+            rows.append((f"Resident memory, bare window {what}",
+                         f"{rss / 1024:.1f} MiB = {rss / raw['bare_rss_kb']:.2f} x bare", "",
+                         "(a part of the game's memory)", ""))
     waiting = f["wait_cpu_ms"] / f["wait_ms"] * 100 if f["wait_ms"] else None
     rows.append(("CPU while waiting for the lamp",
                  f"{fmt(waiting, 3)} %", f"{fmt(waiting and waiting * 100, 1)} ms per 10 s, "
@@ -259,32 +279,57 @@ def figures(raw):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--quick", action="store_true")
-    parser.add_argument("--programs", required=True, help="folder of the bench_* programs")
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--cues", required=True, help="folder with the three wave files")
+    parser.add_argument("--programs", help="folder of the bench_* programs")
+    parser.add_argument("--game")
+    parser.add_argument("--cues", help="folder with the three wave files")
     parser.add_argument("--report", required=True, help="folder for the report")
+    parser.add_argument("--from-raw", action="store_true",
+                        help="only write the report again from the folder's raw.json")
     args = parser.parse_args()
     for name in ("programs", "game", "cues", "report"):
-        setattr(args, name, os.path.abspath(getattr(args, name)))
+        if getattr(args, name):
+            setattr(args, name, os.path.abspath(getattr(args, name)))
 
-    bench = Bench(args)
-    started = time.monotonic()
-    bench.run()
-    os.makedirs(args.report, exist_ok=True)
-    with open(os.path.join(args.report, "raw.json"), "w") as out:
-        json.dump(bench.raw, out, indent=1)
-    rows, notes, trials = figures(bench.raw)
-    notes.append(f"The run took {(time.monotonic() - started) / 60:.1f} minutes"
-                 f"{' (quick mode: figures not meaningful)' if args.quick else ''}.")
-    write_report(args.report, bench.raw["machine"], rows, notes, trials)
+    raw_path = os.path.join(args.report, "raw.json")
+    if args.from_raw:
+        with open(raw_path) as saved:
+            raw = json.load(saved)
+    else:
+        if not (args.programs and args.game and args.cues):
+            parser.error("--programs, --game and --cues are needed for a run")
+        bench = Bench(args)
+        started = time.monotonic()
+        bench.run()
+        raw = bench.raw
+        raw["minutes"] = (time.monotonic() - started) / 60
+        raw["quick"] = args.quick
+        raw["source"] = source_version()
+        with open(raw_path, "w") as out:
+            json.dump(raw, out, indent=1)
+    rows, notes, trials = figures(raw)
+    notes.append(f"Measured on {raw.get('source', 'an unknown version')}; the run took "
+                 f"{raw.get('minutes', 0):.1f} minutes"
+                 f"{' (quick mode: figures not meaningful)' if raw.get('quick') else ''}.")
+    write_report(args.report, raw["machine"], rows, notes, trials)
     print()
-    print(f"Machine: {bench.raw['machine']}")
+    print(f"Machine: {raw['machine']}")
     print(plain_table(rows))
     for note in notes:
         print(f"- {note}")
     print(f"\nReport: {os.path.join(args.report, 'report.md')}")
 
 
+def source_version():
+    """The commit measured, and whether the work tree differed from it."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    commit = subprocess.run(["git", "-C", here, "rev-parse", "--short", "HEAD"],
+                            capture_output=True, text=True).stdout.strip()
+    dirty = subprocess.run(["git", "-C", here, "status", "--porcelain", "--untracked-files=no"],
+                           capture_output=True, text=True).stdout.strip()
+    if not commit:
+        return "a tree outside git"
+    return f"commit {commit}" + (" with uncommitted changes" if dirty else "")
+
+
 if __name__ == "__main__":
-    random.seed(0)
     main()

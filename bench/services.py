@@ -82,14 +82,22 @@ class Driver:
             self.process.wait(5)
 
 
-def cpu_ms(pid):
-    """CPU time of all threads of a process, from the scheduler's nanoseconds."""
-    total = 0
+def thread_cpu_ms(pid):
+    """CPU time of each thread of a process, from the scheduler's nanoseconds."""
+    times = {}
     folder = f"/proc/{pid}/task"
     for task in os.listdir(folder):
-        with open(os.path.join(folder, task, "schedstat")) as stat:
-            total += int(stat.read().split()[0])
-    return total / 1e6
+        try:
+            with open(os.path.join(folder, task, "schedstat")) as stat:
+                times[task] = int(stat.read().split()[0]) / 1e6
+        except OSError:
+            pass  # ended meanwhile
+    return times
+
+
+def cpu_between(before, after):
+    """What the threads used in between; one that ended meanwhile is left out."""
+    return sum(ms - before.get(thread, 0) for thread, ms in after.items())
 
 
 def resident_kb(pid):
@@ -119,5 +127,5 @@ def machine():
             f"Xvfb, PulseAudio null sink")
 
 
-__all__ = ["XSession", "NullSinkServer", "NO_SERVER", "json_lines", "Driver", "cpu_ms",
+__all__ = ["XSession", "NullSinkServer", "NO_SERVER", "json_lines", "Driver", "thread_cpu_ms", "cpu_between",
            "resident_kb", "machine"]
