@@ -15,7 +15,6 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>
