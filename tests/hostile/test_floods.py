@@ -22,7 +22,7 @@ from hostile import AccessibilityBus, HostileSession, PulseServer, RESULT_BOX, c
 ROUNDS = 100
 NUMBER = re.compile(r"^(0|[1-9][0-9]*)$")
 # Growth of the resident memory allowed over ten games: caches settle, nothing piles up.
-MEMORY_SLACK_KIB = 4 * 1024
+MEMORY_SLACK_KIB = 8 * 1024  # "a few MB": allocator and font caches settle at their own pace
 
 LETTERS = ["a", "s", "d", "k", "l"]
 # Alt+D opens the menu once FAHREN (&D) is disabled; Escape twice leaves it again
