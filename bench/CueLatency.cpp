@@ -38,12 +38,12 @@ constexpr int cueMs = 700;               // bremse.wav
 class Monitor {
 public:
     Monitor() {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, rate, 1};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, rate, 1};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.fragsize = pieceFrames * 2;
         int error = 0;
-        stream = pa_simple_new(nullptr, "bench_cues", PA_STREAM_RECORD, nullptr, "monitor", &spec,
+        stream = pa_simple_new(nullptr, "bench_cues", PA_STREAM_RECORD, nullptr, "monitor", &format,
                                nullptr, &attr, &error);
         if (stream == nullptr) {
             std::fprintf(stderr, "no recording: %s\n", pa_strerror(error));

@@ -227,63 +227,63 @@ game::LightTimer& TForm1::lightTimer() {
 void TForm1::createControls() {
     // Both panels show one decoded picture.
     std::map<QString, std::shared_ptr<platform::JpegImage>> images;
-    for (const PictureSpec& spec : pictures) {
-        auto& image = images[spec.resource];
+    for (const PictureSpec& row : pictures) {
+        auto& image = images[row.resource];
         if (!image) {
-            image = std::make_shared<platform::JpegImage>(platform::JpegFile{spec.resource});
+            image = std::make_shared<platform::JpegImage>(platform::JpegFile{row.resource});
         }
         auto* picture = new platform::Picture(client);
-        picture->setGeometry(spec.box);
+        picture->setGeometry(row.box);
         picture->setImage(image);
-        this->*spec.member = picture;
+        this->*row.member = picture;
     }
-    for (const ShapeSpec& spec : shapes) {
-        auto* shape = new platform::Shape(spec.figure, client);
-        shape->setGeometry(spec.box);
-        shape->setFill(spec.colour);
-        shape->setOutlined(spec.outline);
-        shape->setVisible(spec.shown);
-        if (spec.accessibleName) {
+    for (const ShapeSpec& row : shapes) {
+        auto* shape = new platform::Shape(row.figure, client);
+        shape->setGeometry(row.box);
+        shape->setFill(row.colour);
+        shape->setOutlined(row.outline);
+        shape->setVisible(row.shown);
+        if (row.accessibleName) {
             // Screen readers find each lamp by its dark shape, which always shows,
             // and read from its description whether the lamp is lit.
-            shape->setAccessibleName(QString::fromUtf8(spec.accessibleName));
+            shape->setAccessibleName(QString::fromUtf8(row.accessibleName));
             shape->setAccessibleDescription(QStringLiteral("aus"));
         }
-        this->*spec.member = shape;
+        this->*row.member = shape;
     }
-    for (const LabelSpec& spec : labels) {
+    for (const LabelSpec& row : labels) {
         auto* label = new platform::Label(client);
-        label->setFont(pixelFont(spec.family, spec.pixelHeight, spec.style));
-        label->setTextColour(spec.white ? platform::clWhite : platform::clWindowText());
+        label->setFont(pixelFont(row.family, row.pixelHeight, row.style));
+        label->setTextColour(row.white ? platform::clWhite : platform::clWindowText());
         label->setBackground(platform::clNavy);
-        label->setTransparent(spec.transparent);
-        label->setAlignment(spec.alignment);
-        label->move(spec.topLeft);
-        label->setCaption(spec.caption);
-        this->*spec.member = label;
+        label->setTransparent(row.transparent);
+        label->setAlignment(row.alignment);
+        label->move(row.topLeft);
+        label->setCaption(row.caption);
+        this->*row.member = label;
     }
-    for (const ButtonSpec& spec : buttons) {
-        auto* button = new platform::PushButton(spec.caption, client);
-        button->setGeometry(spec.box);
-        button->setEnabled(spec.enabled);
-        this->*spec.member = button;
+    for (const ButtonSpec& row : buttons) {
+        auto* button = new platform::PushButton(row.caption, client);
+        button->setGeometry(row.box);
+        button->setEnabled(row.enabled);
+        this->*row.member = button;
     }
-    for (const FieldSpec& spec : roundFields) {
+    for (const FieldSpec& row : roundFields) {
         auto* field = new platform::ReadOnlyField(client);
-        field->setGeometry(spec.box);
+        field->setGeometry(row.box);
         field->setFont(pixelFont("MS Sans Serif", 11, bold));
         field->setBackground(platform::clWhite);
         field->setBorder(platform::ReadOnlyField::Border::sunken);
         field->setAccessibleName(
-            platform::Label::withoutMnemonics((this->*spec.namedBy)->caption()));
-        this->*spec.member = field;
+            platform::Label::withoutMnemonics((this->*row.namedBy)->caption()));
+        this->*row.member = field;
     }
-    for (const LabelledFieldSpec& spec : labelledFields) {
+    for (const LabelledFieldSpec& row : labelledFields) {
         auto* field = new platform::LabelledField(client);
-        field->setGeometry(spec.box);
+        field->setGeometry(row.box);
         field->setBorder(platform::ReadOnlyField::Border::flat);
         field->setBackground(platform::clWindow());
-        if (spec.blackText) {
+        if (row.blackText) {
             field->setFont(pixelFont("MS Sans Serif", 11));
             field->setTextColour(platform::clBlack);
         }
@@ -291,16 +291,16 @@ void TForm1::createControls() {
         caption.setFont(pixelFont("Arial", 13));
         caption.setTextColour(platform::clWhite);
         caption.setTransparent(true);
-        field->setCaption(spec.caption);
-        this->*spec.member = field;
+        field->setCaption(row.caption);
+        this->*row.member = field;
     }
 }
 
 void TForm1::createMenu() {
     MainMenu1 = menuBar();
     Datei1 = MainMenu1->addMenu("&Datei");
-    for (const MenuSpec& spec : menuCommands) {
-        this->*spec.member = Datei1->addAction(spec.caption);
+    for (const MenuSpec& row : menuCommands) {
+        this->*row.member = Datei1->addAction(row.caption);
     }
 }
 
