@@ -40,8 +40,11 @@ class Floods(unittest.TestCase):
         seed = random.randrange(1 << 30)
         print(f"random seed {seed}", flush=True)
         pick = random.Random(seed)
+        # glibc gives threads that run at the same time arenas of their own, each keeping
+        # what was freed in it; on a machine busy with other tests that would pass for
+        # memory the program holds.
         with AccessibilityBus() as bus, PulseServer() as pulse, \
-                HostileSession(pulse=pulse, bus=bus) as x:
+                HostileSession(pulse=pulse, bus=bus, env={"MALLOC_ARENA_MAX": "2"}) as x:
             self.bus, self.x = bus, x
             # A long crash, still loading when the horn that follows it comes.
             write_noise(os.path.join(x.workdir, "crash.wav"), seconds=3, rate=48000, channels=2)
