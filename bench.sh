@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game and the benchmarks in Release and runs every timing and
 # footprint measurement: prints the table and writes bench-report/report.md.
-# Usage: ./bench.sh [--quick]   (--quick: about a minute, figures not meaningful)
+# Usage: ./bench.sh [--quick]   (--quick: about a minute, figures not meaningful,
+# written to bench-report/quick/ so that the full report stays)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,6 +14,11 @@ cmake --build "$build" -j "$(nproc)" --target blitzstopp sample_cues \
     bench_xdriver bench_bare bench_bare_multimedia bench_bare_text \
     bench_timer bench_handlers bench_cues
 
+report=bench-report
+for option in "$@"; do
+    if [ "$option" = --quick ]; then report=bench-report/quick; fi
+done
+
 exec dbus-run-session -- /usr/bin/python3 bench/run_bench.py "$@" \
     --programs "$build/bench" --game "$build/blitzstopp" --cues "$build/cues" \
-    --report bench-report
+    --report "$report"

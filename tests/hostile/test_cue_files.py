@@ -24,7 +24,8 @@ from hostile import (AccessibilityBus, CUES, GameWindow, HostileSession, PulseSe
 ROUNDS = 100
 # A press that takes longer than this to show has been held up.
 ANSWER_WITHIN = 1.5
-BRAKE_BUDGET = 40  # seconds of red-lamp hunting for the brake cue
+BRAKE_BUDGET = 40  # seconds of red-lamp hunting for the brake cue, once red has lit
+FIRST_RED_WITHIN = 180  # a round lights red by chance, one in three
 
 
 def pcm_wave(bits, rate, channels, seconds=0.3):
@@ -169,13 +170,19 @@ class CueFiles(unittest.TestCase):
         return self.game.message_line_red(shot, 0) and self.game.message_line_red(shot, 1)
 
     def brake_at_red(self, kinds):
-        """Plays rounds until the time is up, both players braking whenever red lights,
-        each press with the next kind of file as the brake cue; returns the kinds played."""
+        """Plays rounds until the time is up, but at least until red has lit once, both
+        players braking whenever red lights, each press with the next kind of file as the
+        brake cue; returns the kinds played."""
         x, game = self.x, self.game
         x.new_game(ROUNDS)
         braked, upcoming = [], list(kinds)
-        deadline = time.monotonic() + BRAKE_BUDGET
-        while upcoming and time.monotonic() < deadline:
+        started = time.monotonic()
+
+        def time_left():
+            spent = time.monotonic() - started
+            return spent < BRAKE_BUDGET or (not braked and spent < FIRST_RED_WITHIN)
+
+        while upcoming and time_left():
             x.key("a")
             x.wait_for(lambda s: len(game.lit_lamps(s)) == 1, timeout=14, what="a lamp")
             if game.lit_lamps(x.screenshot()) != ["red"]:

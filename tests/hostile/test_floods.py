@@ -37,7 +37,7 @@ BOX_KEYS = LETTERS + [f"alt+{k}" for k in LETTERS] + [f"ctrl+{k}" for k in LETTE
 
 class Floods(unittest.TestCase):
     def test_held_keys_long_games_and_random_floods(self):
-        seed = random.randrange(1 << 30)
+        seed = int(os.environ.get("FLOOD_SEED", random.randrange(1 << 30)))
         print(f"random seed {seed}", flush=True)
         pick = random.Random(seed)
         # glibc gives threads that run at the same time arenas of their own, each keeping
