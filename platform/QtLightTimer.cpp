@@ -2,6 +2,8 @@
 
 #include "game/GameError.h"
 
+#include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -10,11 +12,8 @@ QtLightTimer::QtLightTimer(std::int32_t milliseconds, bool armed, QObject* paren
     : QObject(parent), interval_(milliseconds) {
     // The default coarse timer may fire 5 % early or late.
     timer.setTimerType(Qt::PreciseTimer);
-    connect(&timer, &QTimer::timeout, this, [this] {
-        if (onTick) {
-            onTick();
-        }
-    });
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, &QtLightTimer::tick);
     setEnabled(armed);
 }
 
@@ -37,8 +36,6 @@ void QtLightTimer::setInterval(std::int32_t milliseconds) {
     interval_ = milliseconds;
     if (armed_) {
         startCountdown();
-    } else {
-        timer.setInterval(milliseconds);
     }
 }
 
@@ -48,10 +45,45 @@ void QtLightTimer::setOnTick(std::function<void()> handler) {
 
 // A refused timer leaves the timer armed with no countdown running.
 void QtLightTimer::startCountdown() {
-    timer.start(interval_);
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval_);
+    if (!wakeBefore(deadline)) {
+        throw game::GameError("Not enough timers available");
+    }
+}
+
+bool QtLightTimer::wakeBefore(Deadline due) {
+    const auto left = due - std::chrono::steady_clock::now();
+    // The kernel lets a poll's timeout run late by a thousandth of it, the event
+    // loop adds its own delay: the QTimer goes off before both.
+    const auto early = std::chrono::duration_cast<std::chrono::milliseconds>(
+        left - left / pollSlackDivisor - wakeEarly);
+    timer.start(std::max(early, std::chrono::milliseconds::zero()));
     if (timer.timerId() <= 0) {
         timer.stop();
-        throw game::GameError("Not enough timers available");
+        return false;
+    }
+    return true;
+}
+
+void QtLightTimer::tick() {
+    // A long countdown wakes first well before its deadline, then again shortly
+    // before it, so that the event loop is held only for the last moment.
+    if (deadline - std::chrono::steady_clock::now() > wakeEarly + std::chrono::milliseconds(1)) {
+        static_cast<void>(wakeBefore(deadline));
+        return;
+    }
+    std::this_thread::sleep_until(deadline);
+    // The next countdown runs from this deadline, as a periodic timer's would;
+    // one that has fallen behind skips what it missed.
+    const std::chrono::milliseconds interval(interval_);
+    const Deadline now = std::chrono::steady_clock::now();
+    deadline += interval;
+    if (deadline <= now) {
+        deadline = now + interval;
+    }
+    static_cast<void>(wakeBefore(deadline));
+    if (onTick) {
+        onTick();
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,29 @@ TEST(QtLightTimer, ConstructedArmedItCountsFromItsCreation) {
     QTest::qWait(400);
     EXPECT_EQ(ticks, 1); // disarmed by its own handler: one tick per arming
     EXPECT_FALSE(timer.enabled());
+}
+
+// The QTimer goes off early and the rest is slept: no tick may come before its time.
+TEST(QtLightTimer, NoTickComesBeforeItsIntervalHasPassed) {
+    for (const int interval : {0, 1, 2, 3, 4, 7, 16, 41}) {
+        platform::QtLightTimer timer(interval, false);
+        std::vector<std::chrono::steady_clock::duration> ticks;
+        std::chrono::steady_clock::time_point armedAt;
+        timer.setOnTick([&] {
+            ticks.push_back(std::chrono::steady_clock::now() - armedAt);
+            if (ticks.size() == 3) {
+                timer.setEnabled(false);
+            }
+        });
+        armedAt = std::chrono::steady_clock::now();
+        timer.setEnabled(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.enabled(); }, 5000)) << interval;
+        for (std::size_t n = 0; n < ticks.size(); ++n) {
+            // A periodic timer's n-th tick is due n intervals after the arming.
+            EXPECT_GE(ticks[n], std::chrono::milliseconds(interval) * static_cast<int>(n + 1))
+                << "interval " << interval << ", tick " << n + 1;
+        }
+    }
 }
 
 // A thread without an event loop has no timers to give: arming there is refused.
