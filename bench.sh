@@ -12,7 +12,7 @@ build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBLITZSTOPP_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target blitzstopp sample_cues \
     bench_xdriver bench_bare bench_bare_multimedia bench_bare_text \
-    bench_timer bench_handlers bench_cues
+    bench_keys bench_timer bench_handlers bench_cues
 
 report=bench-report
 for option in "$@"; do

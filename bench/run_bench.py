@@ -14,6 +14,7 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import game_ui  # noqa: E402
+import key_delivery  # noqa: E402
 from play import Rounds, enter_game, idle_cpu, reaction_trials, start_game  # noqa: E402
 from report import plain_table, write_report  # noqa: E402
 from services import (NO_SERVER, NullSinkServer, XSession, json_lines, machine,  # noqa: E402
@@ -21,10 +22,15 @@ from services import (NO_SERVER, NullSinkServer, XSession, json_lines, machine, 
 from stats import percentile, split_error, summary  # noqa: E402
 
 FULL = {"startup_runs": 12, "timer_short": 200, "timer_long": 6, "handler_samples": 40,
-        "cue_trials": 30, "footprint_rounds": 20, "idle_s": 10, "red_rounds": 50}
+        "cue_trials": 30, "footprint_rounds": 20, "idle_s": 10, "red_rounds": 50,
+        "keys": 400}
 QUICK = {"startup_runs": 1, "timer_short": 8, "timer_long": 0, "handler_samples": 1,
          "cue_trials": 1, "footprint_rounds": 1, "idle_s": 1, "red_rounds": None,
-         "e2e_rounds": 1}
+         "e2e_rounds": 1, "keys": 10}
+
+
+# A shown time this much above the true delay came from a stalled key delivery.
+STALL_MS = 3.0
 
 
 def loadavg():
@@ -146,6 +152,9 @@ class Bench:
             self.cues(sink_env)
             geometry = self.reaction(x)
             self.footprint(x, geometry)
+        self.log("key delivery into a bare Qt window: spread over the CPUs, then on one")
+        self.raw["key_delivery"] = key_delivery.measure(self.program("bench_keys"),
+                                                        self.plan["keys"])
         self.raw["loadavg"].append(loadavg())
         self.raw["machine"] = machine()
 
@@ -173,6 +182,14 @@ def figures(raw):
                      f"bias {fmt(s['mean'])} ms", f"SD {fmt(s['sd'])} ms",
                      "bias within 1 ms, SD <= 0.5 ms",
                      met(abs(s["mean"]) <= 1 and s["sd"] <= 0.5)))
+    errors = [t["error_ms"] for t in trials]
+    if errors:
+        stalled = [e for e in errors if e > STALL_MS]
+        rest = summary([e for e in errors if e <= STALL_MS])
+        notes.append(f"Reaction error over both keys: median {fmt(percentile(errors, 50))} ms; "
+                     f"{len(stalled)} of {len(errors)} shown more than {STALL_MS:g} ms above "
+                     "the true delay (a key delivery that stalled on its way); without them bias "
+                     f"{fmt(rest.get('mean'))} ms, SD {fmt(rest.get('sd'))} ms.")
     mismatched = [t for t in trials if t["added"] != t["shown"]]
     notes.append(f"{len(trials) - len(mismatched)} of {len(trials)} timed brakes added exactly "
                  "the time shown to the total.")
@@ -192,6 +209,18 @@ def figures(raw):
     late_found = sum(1 for r in raw["reaction_rounds"] if r["colour"] != "none" and not r["by_damage"])
     if late_found:
         notes.append(f"{late_found} lamp(s) were found by the 50 ms fallback look, not by DAMAGE.")
+
+    for layout, what in (("spread", "spread over the CPUs"), ("one_cpu", "all on one CPU")):
+        keys = raw.get("key_delivery", {}).get(layout, [])
+        if not keys:
+            continue
+        s = summary([k["to_handler"] for k in keys])
+        stamp = summary([k["stamp_to_handler"] for k in keys])
+        stalled = sum(1 for k in keys if k["to_handler"] > STALL_MS)
+        rows.append((f"Key into a bare Qt window, {what} (n={s['n']})",
+                     f"p50 {fmt(s['p50'])}, p99 {fmt(s['p99'])} ms",
+                     f"{stalled} over {STALL_MS:g} ms; server stamp -> handler p99 "
+                     f"{fmt(stamp['p99'])} ms", "(comparison)", ""))
 
     for name in ("precise", "coarse", "nanosleep"):
         for span, low, high in (("20-500 ms", 0, 1000), ("2-12 s", 1000, 10 ** 9)):
