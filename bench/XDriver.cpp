@@ -257,6 +257,7 @@ public:
     // round D1 D2 [box]          A; the lamp; at red S after D1 ms and K after D2 ms,
     //                            otherwise D and L; "box" closes the result box first
     // keys K...                  keys one after another, for the menu
+    // press K                    one key; tells the moment it left
     bool command(const std::string& line) {
         std::istringstream in(line);
         std::string word;
@@ -287,6 +288,9 @@ public:
                 sleepUntil(steadyMs() + 200);
             }
             JsonLine().add("ok", 1).print();
+        } else if (word == "press") {
+            in >> word;
+            JsonLine().add("sent", screen.sendKey(word)).print();
         } else if (word == "quit") {
             return false;
         }

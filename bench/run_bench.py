@@ -153,8 +153,8 @@ class Bench:
             geometry = self.reaction(x)
             self.footprint(x, geometry)
         self.log("key delivery into a bare Qt window: spread over the CPUs, then on one")
-        self.raw["key_delivery"] = key_delivery.measure(self.program("bench_keys"),
-                                                        self.plan["keys"])
+        self.raw["key_delivery"] = key_delivery.measure(
+            self.program("bench_keys"), self.program("bench_xdriver"), self.plan["keys"])
         self.raw["loadavg"].append(loadavg())
         self.raw["machine"] = machine()
 

@@ -34,14 +34,14 @@ public:
     // Called at every tick, on the thread that owns the timer.
     void setOnTick(std::function<void()> handler);
 
+private:
+    using Deadline = std::chrono::steady_clock::time_point;
+
     // How much earlier than the deadline the QTimer goes off at the last, and
     // so the longest that a tick holds the event loop.
     static constexpr std::chrono::milliseconds wakeEarly{3};
     // The share of a poll's timeout that the kernel may add to it.
     static constexpr int pollSlackDivisor = 1000;
-
-private:
-    using Deadline = std::chrono::steady_clock::time_point;
 
     void startCountdown();
     [[nodiscard]] bool wakeBefore(Deadline due);
