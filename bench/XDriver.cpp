@@ -117,9 +117,21 @@ public:
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
+            note(event);
             visit(event);
         }
         return seen;
+    }
+
+    // Key presses in a window of the program, as the X server stamped them.
+    void watchKeys(Window window) { XSelectInput(display, window, KeyPressMask); }
+
+    [[nodiscard]] long stampOf(const std::string& key) {
+        XSync(display, False);
+        drain();
+        const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
+        const auto found = keyStamps.find(code);
+        return found == keyStamps.end() ? -1 : static_cast<long>(found->second);
     }
 
     [[nodiscard]] const XRectangle* damaged(const XEvent& event) const {
@@ -133,6 +145,13 @@ public:
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
+            note(event);
+        }
+    }
+
+    void note(const XEvent& event) {
+        if (event.type == KeyPress) {
+            keyStamps[event.xkey.keycode] = event.xkey.time;
         }
     }
 
@@ -157,21 +176,26 @@ public:
     }
 
     // Presses and releases the keys in one go; returns the moment they leave.
-    double sendKey(const std::string& name) {
-        std::string key = name;
-        const bool alt = key.rfind("alt+", 0) == 0;
-        if (alt) {
-            key = key.substr(4);
-        }
-        const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
-        const KeyCode altCode = XKeysymToKeycode(display, XK_Alt_L);
-        if (alt) {
-            XTestFakeKeyEvent(display, altCode, True, CurrentTime);
-        }
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
-        if (alt) {
-            XTestFakeKeyEvent(display, altCode, False, CurrentTime);
+    double sendKey(const std::string& name) { return sendKeys({name}); }
+
+    // Several keys, each pressed and released, in one burst.
+    double sendKeys(const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            std::string key = name;
+            const bool alt = key.rfind("alt+", 0) == 0;
+            if (alt) {
+                key = key.substr(4);
+            }
+            const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
+            const KeyCode altCode = XKeysymToKeycode(display, XK_Alt_L);
+            if (alt) {
+                XTestFakeKeyEvent(display, altCode, True, CurrentTime);
+            }
+            XTestFakeKeyEvent(display, code, True, CurrentTime);
+            XTestFakeKeyEvent(display, code, False, CurrentTime);
+            if (alt) {
+                XTestFakeKeyEvent(display, altCode, False, CurrentTime);
+            }
         }
         const double sent = steadyMs();
         XFlush(display);
@@ -182,6 +206,7 @@ public:
     Window root = 0;
     int damageEvent = 0;
     Damage damage = 0;
+    std::map<unsigned int, Time> keyStamps;
 };
 
 // CPU time of each thread of a process, in milliseconds, from the scheduler's
@@ -253,9 +278,14 @@ public:
 
     // lamps X Y X Y X Y          centres of the red, yellow and green lamp
     // player N X Y W H           a box that the player's press repaints (his brake button)
-    // pid N                      the program, for its CPU time
-    // round D1 D2 [box]          A; the lamp; at red S after D1 ms and K after D2 ms,
-    //                            otherwise D and L; "box" closes the result box first
+    // pid N                      the program, for its CPU time and to hold it
+    // watch W                    reports the X server's stamps of the keys sent to window W
+    // round D1 D2 [box|-] [hold MS|both]
+    //                            A; the lamp; at red S after D1 ms and K after D2 ms,
+    //                            otherwise D and L; "box" closes the result box first;
+    //                            "hold MS" stops the program from just before each key
+    //                            until MS ms after the X server has it; "both" sends
+    //                            both players' keys in one burst after D1 ms
     // keys K...                  keys one after another, for the menu
     // press K                    one key; tells the moment it left
     bool command(const std::string& line) {
@@ -276,12 +306,23 @@ public:
         } else if (word == "pid") {
             in >> pid;
             JsonLine().add("ok", 1).print();
+        } else if (word == "watch") {
+            unsigned long window = 0;
+            in >> window;
+            screen.watchKeys(window);
+            watching = true;
+            JsonLine().add("ok", 1).print();
         } else if (word == "round") {
-            double first = 0;
-            double second = 0;
+            Round how;
             std::string box;
-            in >> first >> second >> box;
-            round(first, second, box == "box");
+            std::string mode;
+            in >> how.firstDelay >> how.secondDelay >> box >> mode;
+            how.closeBox = box == "box";
+            how.together = mode == "both";
+            if (mode == "hold") {
+                in >> how.holdMs;
+            }
+            round(how);
         } else if (word == "keys") {
             while (in >> word) {
                 screen.sendKey(word);
@@ -350,12 +391,35 @@ private:
         return -1;
     }
 
-    void round(double firstDelay, double secondDelay, bool closeBox) {
+    struct Round {
+        double firstDelay = 0;
+        double secondDelay = 0;
+        bool closeBox = false;
+        bool together = false;
+        double holdMs = 0;
+    };
+
+    // The key, with the program held meanwhile if asked: stopped before the key
+    // leaves, let go a while after the X server has taken it.
+    double pressHeld(const std::vector<std::string>& keys, double holdMs) {
+        if (holdMs > 0) {
+            kill(pid, SIGSTOP);
+        }
+        const double sent = screen.sendKeys(keys);
+        if (holdMs > 0) {
+            XSync(screen.display, False);
+            sleepUntil(steadyMs() + holdMs);
+            kill(pid, SIGCONT);
+        }
+        return sent;
+    }
+
+    void round(const Round& how) {
         JsonLine out;
         screen.drain();
         const double pressedA = screen.sendKey("a");
         out.add("t_a", pressedA);
-        if (closeBox) {
+        if (how.closeBox) {
             sleepUntil(steadyMs() + 400);
             screen.sendKey("Return");
         }
@@ -378,25 +442,48 @@ private:
             double delay;
         };
         std::array<Press, 2> presses{
-            {{red ? "s" : "d", 1, firstDelay}, {red ? "k" : "l", 2, secondDelay}}};
+            {{red ? "s" : "d", 1, how.firstDelay}, {red ? "k" : "l", 2, how.secondDelay}}};
+        if (how.together) {
+            sleepUntil(shown + how.firstDelay);
+            screen.drain();
+            const double sent = pressHeld({presses[0].key, presses[1].key}, how.holdMs);
+            for (const Press& press : presses) {
+                const double repainted = waitRepaint(players[press.player - 1], 1000);
+                const std::string key = press.key;
+                out.add("inj_" + key, sent).add("btn_" + key, repainted);
+            }
+            addStamps(out, presses[0].key, presses[1].key);
+            out.print();
+            return;
+        }
         if (presses[1].delay < presses[0].delay) {
             std::swap(presses[0], presses[1]);
         }
         for (const Press& press : presses) {
             sleepUntil(shown + press.delay);
             screen.drain();
-            const double sent = screen.sendKey(press.key);
+            const double sent = pressHeld({press.key}, how.holdMs);
             const double repainted = waitRepaint(players[press.player - 1], 1000);
             const std::string key = press.key;
             out.add("inj_" + key, sent).add("btn_" + key, repainted);
         }
+        addStamps(out, presses[0].key, presses[1].key);
         out.print();
+    }
+
+    void addStamps(JsonLine& out, const std::string& first, const std::string& second) {
+        if (watching) {
+            for (const std::string& key : {first, second}) {
+                out.add("stamp_" + key, static_cast<long long>(screen.stampOf(key)));
+            }
+        }
     }
 
     ServerLink& screen;
     std::array<Box, 3> lamps{};
     std::array<Box, 2> players{};
     int pid = 0;
+    bool watching = false;
     bool seenByDamage = false; // else found by the fallback look, up to 50 ms late
 };
 

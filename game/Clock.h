@@ -7,7 +7,7 @@ namespace game {
 class Clock {
 public:
     virtual ~Clock() = default;
-    // Never 0, with whole milliseconds.
+    // Never 0; fractions of a millisecond are allowed.
     [[nodiscard]] virtual DateTime now() = 0;
 };
 

@@ -3,7 +3,7 @@
 namespace game {
 
 // A point in time as a count of days, the fraction being the time of day,
-// with whole milliseconds. 0 stands for "no time recorded".
+// fractions of a millisecond allowed. 0 stands for "no time recorded".
 using DateTime = double;
 
 inline constexpr double millisecondsPerDay = 86'400'000.0;

@@ -1,13 +1,21 @@
 #include "platform/SteadyClock.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace platform {
 
-game::DateTime SteadyClock::now() {
+double steadyMilliseconds() {
     const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
-    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch);
-    return 1.0 + static_cast<double>(milliseconds.count()) / game::millisecondsPerDay;
+    return std::chrono::duration<double, std::milli>(sinceEpoch).count();
+}
+
+game::DateTime steadyDateTime(double milliseconds) {
+    return 1.0 + milliseconds / game::millisecondsPerDay;
+}
+
+game::DateTime SteadyClock::now() {
+    return steadyDateTime(std::floor(steadyMilliseconds()));
 }
 
 } // namespace platform

@@ -7,7 +7,7 @@ set -euo pipefail
 build_packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
-    libjpeg62-turbo-dev fonts-liberation2 fonts-dejavu-core
+    libjpeg62-turbo-dev libxcb1-dev libxcb-sync-dev fonts-liberation2 fonts-dejavu-core
 )
 test_packages=(
     googletest libgtest-dev

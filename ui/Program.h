@@ -4,7 +4,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/SeededRandom.h"
 #include "platform/SoundCuePlayer.h"
-#include "platform/SteadyClock.h"
+#include "platform/EventClock.h"
 #include "ui/Ampel.h"
 #include "ui/Ampel2.h"
 #include "ui/Ampel3.h"
@@ -27,7 +27,7 @@ public:
     int run();
 
     game::GameState state;
-    platform::SteadyClock clock;
+    platform::EventClock clock;
     platform::SeededRandom random;
     platform::SoundCuePlayer sound;
     platform::ModalMessageBox messages;

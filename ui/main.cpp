@@ -1,12 +1,12 @@
+#include "platform/Application.h"
 #include "platform/SoundKey.h"
 #include "ui/Program.h"
 
-#include <QApplication>
-
 int main(int argc, char* argv[]) {
     platform::keepNewSoundKeyInMemory(); // while no thread but this one runs
-    QApplication application(argc, argv);
+    platform::Application application(argc, argv);
     ui::setUpApplication();
     ui::Program program;
+    application.timeEventsBy(&program.clock);
     return program.run();
 }

@@ -1,0 +1,44 @@
+#include "platform/Application.h"
+
+#include "platform/EventClock.h"
+
+#include <QInputEvent>
+
+namespace platform {
+
+namespace {
+
+// Keys and mouse buttons from the window system; a button clicks on release.
+// An event the program made itself has no stamp to go by.
+std::optional<std::uint32_t> inputStamp(const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (!event.spontaneous()) {
+        return 0;
+    }
+    // X server time is 32 bits; Qt carries it in a wider integer.
+    return static_cast<std::uint32_t>(static_cast<const QInputEvent&>(event).timestamp());
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    if (clock == nullptr) {
+        return QApplication::notify(receiver, event);
+    }
+    const EventClock::Handling handling(*clock, inputStamp(*event));
+    return QApplication::notify(receiver, event);
+}
+
+} // namespace platform
