@@ -7,12 +7,17 @@
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace platform {
 
 namespace {
+
+constexpr std::size_t replyHead = 32;         // every reply's, before its list
+constexpr std::size_t systemCounterHead = 14; // counter, resolution, length of the name
 
 // The SYNC extension's SERVERTIME counter counts the milliseconds that the
 // server stamps on its events, in 64 bits.
@@ -53,14 +58,28 @@ std::optional<xcb_sync_counter_t> serverTimeCounter(xcb_connection_t* connection
     if (list == nullptr) {
         return std::nullopt;
     }
+    // Walked by hand: libxcb's iterator misses the padding after each name.
+    const auto* reply = reinterpret_cast<const std::uint8_t*>(list);
+    const std::uint8_t* const end = reply + replyHead + 4 * std::size_t{list->length};
+    const std::uint8_t* entry = reinterpret_cast<const std::uint8_t*>(
+        xcb_sync_list_system_counters_counters_iterator(list).data);
     std::optional<xcb_sync_counter_t> found;
-    for (auto it = xcb_sync_list_system_counters_counters_iterator(list); it.rem > 0;
-         xcb_sync_systemcounter_next(&it)) {
-        const std::string_view name(xcb_sync_systemcounter_name(it.data), it.data->name_len);
-        if (name == "SERVERTIME") {
-            found = it.data->counter;
+    for (std::uint32_t i = 0; i < list->counters_len && entry + systemCounterHead <= end; ++i) {
+        xcb_sync_counter_t counter = 0;
+        std::uint16_t nameLength = 0;
+        std::memcpy(&counter, entry, sizeof counter);
+        std::memcpy(&nameLength, entry + 12, sizeof nameLength);
+        if (entry + systemCounterHead + nameLength > end) {
             break;
         }
+        const std::string_view name(reinterpret_cast<const char*>(entry + systemCounterHead),
+                                    nameLength);
+        if (name == "SERVERTIME") {
+            found = counter;
+            break;
+        }
+        // Counter, resolution, then the name's length and the name padded to 4 bytes.
+        entry += 12 + ((2 + nameLength + 3) & ~std::size_t{3});
     }
     std::free(list);
     return found;
