@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game and the benchmarks in Release and runs every timing and
 # footprint measurement: prints the table and writes bench-report/report.md.
-# Usage: ./bench.sh [--quick]   (--quick: about a minute, figures not meaningful,
-# written to bench-report/quick/ so that the full report stays)
+# Usage: ./bench.sh [--quick | --reaction-only]
+#   --quick: about a minute, figures not meaningful, written to bench-report/quick/
+#   --reaction-only: the reaction trials under each condition, to bench-report/reaction/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,7 +17,10 @@ cmake --build "$build" -j "$(nproc)" --target blitzstopp sample_cues \
 
 report=bench-report
 for option in "$@"; do
-    if [ "$option" = --quick ]; then report=bench-report/quick; fi
+    case "$option" in
+        --quick) report=bench-report/quick ;;
+        --reaction-only) report=bench-report/reaction ;;
+    esac
 done
 
 exec dbus-run-session -- /usr/bin/python3 bench/run_bench.py "$@" \

@@ -55,19 +55,22 @@ class Rounds:
         self.totals = {1: 0, 2: 0}
         self.rss_after_game = None
 
-    def play(self, rounds=None, red_rounds=None):
+    def play(self, rounds=None, red_rounds=None, how=()):
+        """Rounds until so many are played or so many lit red; how is passed on to the
+        driver's round command ("hold", MS or "both")."""
         played, reds = [], 0
         while (rounds is None or len(played) < rounds) and (red_rounds is None or reds < red_rounds):
-            result = self.one_round()
+            result = self.one_round(how)
             played.append(result)
             reds += result["colour"] == "red"
         return played
 
-    def one_round(self):
+    def one_round(self, how=()):
         self.in_game += 1
         last = self.in_game == ROUNDS_PER_GAME
         first, second = reaction_delays(self.rng)
-        result = self.driver.ask("round", f"{first:.3f}", f"{second:.3f}", "box" if last else "-")
+        result = self.driver.ask("round", f"{first:.3f}", f"{second:.3f}", "box" if last else "-",
+                                 *how)
         if result["colour"] == "red" and self.ui:
             self.read_shown(result)
         if last:

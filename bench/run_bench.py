@@ -19,7 +19,7 @@ from play import Rounds, enter_game, idle_cpu, reaction_trials, start_game  # no
 from report import plain_table, write_report  # noqa: E402
 from services import (NO_SERVER, NullSinkServer, XSession, json_lines, machine,  # noqa: E402
                       resident_kb)
-from stats import percentile, split_error, summary  # noqa: E402
+from stats import percentile, summary  # noqa: E402
 
 FULL = {"startup_runs": 12, "timer_short": 200, "timer_long": 6, "handler_samples": 40,
         "cue_trials": 30, "footprint_rounds": 20, "idle_s": 10, "red_rounds": 50,
@@ -31,6 +31,35 @@ QUICK = {"startup_runs": 1, "timer_short": 8, "timer_long": 0, "handler_samples"
 
 # A shown time this much above the true delay came from a stalled key delivery.
 STALL_MS = 3.0
+
+# The reaction trials' conditions, with the driver's words for them, and their targets:
+# bias within, SD and worst error at most, in milliseconds.
+REACTION_CONDITIONS = {"idle": (), "loaded": (), "held": ("hold", 50)}
+REACTION_TARGETS = {"idle": (0.6, 0.45, 1.5), "loaded": (1.0, 0.6, 2.5), "held": (1.0, 0.6, 2.5)}
+CONDITION_NAMES = {"idle": "idle machine", "loaded": "both CPUs loaded",
+                   "held": "program held 50 ms after each key"}
+
+
+def reaction_key(condition):
+    return "reaction_rounds" if condition == "idle" else f"reaction_rounds_{condition}"
+
+
+class BusyProcesses:
+    """Processes that keep CPUs busy at normal priority, each ended by its pid."""
+
+    def __init__(self, count):
+        self.count = count
+        self.processes = []
+
+    def __enter__(self):
+        self.processes = [subprocess.Popen(["sh", "-c", "while :; do :; done"])
+                          for _ in range(self.count)]
+        return self
+
+    def __exit__(self, *exc):
+        for process in self.processes:
+            process.kill()
+            process.wait()
 
 
 def loadavg():
@@ -129,12 +158,15 @@ class Bench:
         buttons = {p: ui.brake_button(p) for p in (1, 2)}
         rounds = Rounds(self.program("bench_xdriver"), x.env(), x.game.pid, ui.lamp_centres(),
                         buttons, ui=ui, seed=1)
-        if self.plan["red_rounds"]:
-            played = rounds.play(red_rounds=self.plan["red_rounds"])
-        else:
-            played = rounds.play(rounds=self.plan["e2e_rounds"])
+        for condition, how in REACTION_CONDITIONS.items():
+            self.log(f"  {condition}")
+            with BusyProcesses(os.cpu_count() if condition == "loaded" else 0):
+                if self.plan["red_rounds"]:
+                    played = rounds.play(red_rounds=self.plan["red_rounds"], how=how)
+                else:
+                    played = rounds.play(rounds=self.plan["e2e_rounds"], how=how)
+            self.raw[reaction_key(condition)] = played
         rounds.close()
-        self.raw["reaction_rounds"] = played
         x.game.kill()
         x.game.wait()
         return {"lamps": [(cx - left, cy - top) for cx, cy in ui.lamp_centres()],
@@ -144,6 +176,11 @@ class Bench:
         with NullSinkServer() as pulse, XSession(self.args.game, workdir=self.args.cues,
                                                  env=pulse.env()) as x:
             os.environ["DISPLAY"] = x.display  # for the accessibility bus's clients
+            if self.args.reaction_only:
+                self.reaction(x)
+                self.raw["loadavg"].append(loadavg())
+                self.raw["machine"] = machine()
+                return
             sink_env = x.env()
             quiet_env = dict(sink_env, **NO_SERVER)
             self.startup(sink_env)
@@ -167,40 +204,36 @@ def met(ok):
     return "n/a" if ok is None else ("yes" if ok else "NO")
 
 
+def reaction_rows(raw, condition, rows, notes):
+    """The shown times against the true delays under one condition; its trials."""
+    trials = reaction_trials(raw.get(reaction_key(condition), []))
+    for t in trials:
+        t["error_ms"] = t["shown"] - t["true_ms"]
+        t["condition"] = condition
+    name = CONDITION_NAMES[condition]
+    bias_target, sd_target, worst_target = REACTION_TARGETS[condition]
+    s = summary([t["error_ms"] for t in trials])
+    if s["n"] == 0:
+        rows.append((f"Reaction error, {name}", "no red trial", "", "", "n/a"))
+        return trials
+    worst = max(abs(s["min"]), abs(s["max"]))
+    rows.append((f"Reaction error, {name} (n={s['n']})",
+                 f"bias {fmt(s['mean'])} ms, SD {fmt(s['sd'])} ms", f"worst {fmt(worst)} ms",
+                 f"bias within {bias_target:g}, SD <= {sd_target:g}, worst <= {worst_target:g} ms",
+                 met(abs(s["mean"]) <= bias_target and s["sd"] <= sd_target
+                     and worst <= worst_target)))
+    mismatched = [t for t in trials if t["added"] != t["shown"]]
+    notes.append(f"{name}: {len(trials) - len(mismatched)} of {len(trials)} timed brakes added "
+                 "exactly the time shown to the total.")
+    return trials
+
+
 def figures(raw):
     """Rows of the table, notes, and the trials for the plot."""
     rows, notes = [], []
-    trials = reaction_trials(raw["reaction_rounds"])
-    for t in trials:
-        t["error_ms"] = t["shown"] - t["true_ms"]
-    for key in ("S", "K"):
-        s = summary([t["error_ms"] for t in trials if t["key"] == key])
-        if s["n"] == 0:
-            rows.append((f"Reaction error, key {key} at red", "no red trial", "", "", "n/a"))
-            continue
-        rows.append((f"Reaction error, key {key} at red (n={s['n']})",
-                     f"bias {fmt(s['mean'])} ms", f"SD {fmt(s['sd'])} ms",
-                     "bias within 1 ms, SD <= 0.5 ms",
-                     met(abs(s["mean"]) <= 1 and s["sd"] <= 0.5)))
-    errors = [t["error_ms"] for t in trials]
-    if errors:
-        stalled = [e for e in errors if e > STALL_MS]
-        rest = summary([e for e in errors if e <= STALL_MS])
-        notes.append(f"Reaction error over both keys: median {fmt(percentile(errors, 50))} ms; "
-                     f"{len(stalled)} of {len(errors)} shown more than {STALL_MS:g} ms above "
-                     "the true delay (a key delivery that stalled on its way); without them bias "
-                     f"{fmt(rest.get('mean'))} ms, SD {fmt(rest.get('sd'))} ms.")
-    mismatched = [t for t in trials if t["added"] != t["shown"]]
-    notes.append(f"{len(trials) - len(mismatched)} of {len(trials)} timed brakes added exactly "
-                 "the time shown to the total.")
-    split = split_error(trials)
-    if split:
-        rows.append(("Error split: key injected -> handler's clock reading",
-                     f"{fmt(split['key_to_reading_ms'])} ms",
-                     f"fit exact for {split['exact_share']:.0%}", "", ""))
-        rows.append(("Error split: game's lamp time -> lamp pixels at X",
-                     f"{fmt(split['lamp_reading_to_pixels_ms'])} ms", "+: pixels after the reading",
-                     "", ""))
+    trials = []
+    for condition in REACTION_CONDITIONS:
+        trials += reaction_rows(raw, condition, rows, notes)
     repaint = summary([t["repaint_ms"] for t in trials])
     if repaint["n"]:
         notes.append(f"Key injected -> the presser's button repainted greyed: median "
@@ -222,7 +255,7 @@ def figures(raw):
                      f"{stalled} over {STALL_MS:g} ms; server stamp -> handler p99 "
                      f"{fmt(stamp['p99'])} ms", "(comparison)", ""))
 
-    for name in ("precise", "coarse", "nanosleep"):
+    for name in ("precise", "coarse", "nanosleep") if "timer" in raw else ():
         for span, low, high in (("20-500 ms", 0, 1000), ("2-12 s", 1000, 10 ** 9)):
             late = [t["actual"] - t["requested"] for t in raw["timer"]
                     if t["timer"] == name and low <= t["requested"] < high]
@@ -237,7 +270,7 @@ def figures(raw):
                          met(s["min"] >= 0 and s["p99"] <= 1) if name == "precise" else ""))
 
     conditions = []
-    for h in raw["handlers"]:
+    for h in raw.get("handlers", []):
         if h["condition"] not in conditions:
             conditions.append(h["condition"])
     for condition in conditions:
@@ -252,7 +285,7 @@ def figures(raw):
         notes.append(f"Handlers, {condition}: slowest by p99 is {worst}.")
 
     paths = []
-    for c in raw["cues"]:
+    for c in raw.get("cues", []):
         if c["path"] not in paths:
             paths.append(c["path"])
     for path in paths:
@@ -264,6 +297,13 @@ def figures(raw):
                      "<= 40 ms" if path.startswith("SoundCuePlayer") else "(prototype)",
                      met(s["n"] > 0 and s["p50"] <= 40) if path.startswith("SoundCuePlayer") else ""))
 
+    if "startup" in raw:
+        footprint_rows(raw, rows, notes)
+    notes.append(f"Load average (1 min) at the start and at the end: {', '.join(raw['loadavg'])}.")
+    return rows, notes, trials
+
+
+def footprint_rows(raw, rows, notes):
     game = summary([r["mapped_ms"] for r in raw["startup"]["game"]])
     bare = summary([r["mapped_ms"] for r in raw["startup"]["bare"]])
     ratio = game["p50"] / bare["p50"]
@@ -301,13 +341,13 @@ def figures(raw):
     rows.append((f"CPU while idle between rounds ({f['idle_s']} s)",
                  f"{fmt(f['idle_cpu_percent'], 3)} %", "", "< 0.5 %",
                  met(f["idle_cpu_percent"] < 0.5)))
-    notes.append(f"Load average (1 min) at the start and at the end: {', '.join(raw['loadavg'])}.")
-    return rows, notes, trials
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--reaction-only", action="store_true",
+                        help="only the reaction trials, under each of their conditions")
     parser.add_argument("--programs", help="folder of the bench_* programs")
     parser.add_argument("--game")
     parser.add_argument("--cues", help="folder with the three wave files")
