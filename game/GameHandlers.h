@@ -22,7 +22,8 @@ struct Platform {
     MessageBox& messages;
 };
 
-// The game window's handlers: the round cycle and both players' reactions.
+// The game window's handlers: the round cycle (FormCreate, startClick, Timer1Timer,
+// Neustart1Click in RoundCycle.cpp) and both players' reactions (in Reactions.cpp).
 // They change the window only through its display operations. A GameError
 // ends a handler where it is raised and leaves reporting to the caller.
 class GameHandlers {

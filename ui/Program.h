@@ -31,10 +31,10 @@ public:
     platform::SeededRandom random;
     platform::SoundCuePlayer sound;
     platform::ModalMessageBox messages;
-    TForm4 Form4;
-    TForm1 Form1;
-    TForm2 Form2;
-    TForm3 Form3;
+    TForm4 Form4; // the welcome window (Ampel4), the main window
+    TForm1 Form1; // the game window (Ampel)
+    TForm2 Form2; // the rules (Ampel2)
+    TForm3 Form3; // the settings (Ampel3)
 
 private:
     ProgramWindows windows{{&Form4, &Form1, &Form2, &Form3}};
