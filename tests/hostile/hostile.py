@@ -16,10 +16,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 for _folder in ("x11", "accessibility", "sound"):
     sys.path.insert(0, os.path.join(HERE, "..", _folder))
 
-# The accessibility bus launcher puts its socket in the user's runtime folder, which
-# tests running side by side would share: each test gets one of its own.
-os.environ["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="blitzstopp-test-runtime-")
-
 PROGRAM = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build/blitzstopp")
 SAMPLE_CUES = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build/cues")
 
