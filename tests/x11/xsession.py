@@ -26,6 +26,7 @@ class XSession:
         self.extra_env = env or {}
         self.xvfb = None
         self.game = None
+        self.output = None
         self.display = None
 
     # -- lifetime --------------------------------------------------------
@@ -44,6 +45,8 @@ class XSession:
         if self.game and self.game.poll() is None:
             self.game.kill()
             self.game.wait()
+        if self.output:
+            self.output.close()
         if self.xvfb:
             self.xvfb.terminate()
             self.xvfb.wait()
@@ -61,8 +64,10 @@ class XSession:
         return env
 
     def start(self, *args):
+        # Into a file: a pipe read only once the program has ended would stop it once full.
+        self.output = tempfile.TemporaryFile()
         self.game = subprocess.Popen([self.program, *args], cwd=self.workdir, env=self.env(),
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                     stdout=self.output, stderr=subprocess.STDOUT)
         return self.game
 
     def wait_exit(self, timeout=10):
@@ -164,7 +169,8 @@ class XSession:
 
     def check_alive(self):
         if self.game and self.game.poll() is not None:
-            out = self.game.stdout.read().decode(errors="replace")
+            self.output.seek(0)
+            out = self.output.read().decode(errors="replace")
             raise AssertionError(f"the program ended with {self.game.returncode}: {out}")
 
     # -- pixels ------------------------------------------------------------
