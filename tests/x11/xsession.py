@@ -8,6 +8,7 @@ import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -41,11 +42,15 @@ class XSession:
             self.display = ":" + pipe.readline().strip()
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, *exc):
         if self.game and self.game.poll() is None:
             self.game.kill()
             self.game.wait()
         if self.output:
+            if exc_type is not None:  # what the program said belongs to the failure's report
+                self.output.seek(0)
+                said = self.output.read().decode(errors="replace")[-4000:]
+                print(f"the program's output:\n{said}", file=sys.stderr, flush=True)
             self.output.close()
         if self.xvfb:
             self.xvfb.terminate()
