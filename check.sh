@@ -12,7 +12,8 @@ cmake -S . -B build-game-only -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBLITZSTOPP_GAM
 cmake --build build-game-only -j "$jobs"
 ctest --test-dir build-game-only --output-on-failure -j "$jobs"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLITZSTOPP_TESTS=ON >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLITZSTOPP_TESTS=ON \
+    -DBLITZSTOPP_TEST_SEED=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

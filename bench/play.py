@@ -23,9 +23,11 @@ def start_game(x, log_path):
 
 def enter_game(x):
     """From the welcome window's OK to the game window; the game window's id."""
-    x.find_window(WELCOME_TITLE, timeout=30)
+    x.wait_focus(x.find_window(WELCOME_TITLE, timeout=30))
     x.key("Tab", "Tab", "space")
-    return x.find_window(GAME_TITLE)
+    game = x.find_window(GAME_TITLE)
+    x.wait_focus(game)
+    return game
 
 
 def reaction_delays(rng):

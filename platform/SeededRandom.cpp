@@ -1,10 +1,20 @@
 #include "platform/SeededRandom.h"
 
 #include <chrono>
+#ifdef BLITZSTOPP_TEST_SEED
+#include <cstdlib>
+#endif
 
 namespace platform {
 
 void SeededRandom::randomize() {
+#ifdef BLITZSTOPP_TEST_SEED
+    // Test builds only: the tests of the real program replay one sequence of lamps and delays.
+    if (const char* seed = std::getenv("BLITZSTOPP_TEST_SEED")) {
+        engine.seed(static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)));
+        return;
+    }
+#endif
     const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
     const auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
     std::seed_seq seed{static_cast<std::uint32_t>(wall), static_cast<std::uint32_t>(wall >> 32),

@@ -8,8 +8,10 @@ with pyatspi and the GObject bindings.
 
 import importlib
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -29,6 +31,7 @@ class AccessibilityBus:
     def __init__(self):
         self.launcher = None
         self.registry = None
+        self.runtime = None
         self.atspi = None  # pyatspi, imported once the bus is up
 
     def __enter__(self):
@@ -46,7 +49,11 @@ class AccessibilityBus:
         from gi.repository import Gio
 
         session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        # The launcher puts the bus's socket at one fixed name in the runtime folder: a test
+        # running beside this one would take it over, and its registry would get our program.
+        self.runtime = tempfile.mkdtemp(prefix="blitzstopp-atspi-runtime-")
         self.launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"],
+                                         env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime),
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         address = poll(lambda: self._bus_address(session), 15, "the accessibility bus")
         self.registry = subprocess.Popen([REGISTRY], stdout=subprocess.DEVNULL,
@@ -68,6 +75,8 @@ class AccessibilityBus:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        if self.runtime:
+            shutil.rmtree(self.runtime, ignore_errors=True)
 
     @staticmethod
     def _bus_address(session):

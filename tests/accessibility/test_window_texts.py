@@ -39,6 +39,7 @@ class WindowTexts(BusTest):
         roles = self.bus.atspi
 
         welcome = self.bus.window(app, WELCOME)
+        x.wait_focus(x.find_window(WELCOME))
         wait_for_value(lambda: self.names(welcome, roles.ROLE_LABEL), WELCOME_LABELS, 10,
                        "the welcome window's labels")
         name1, name2 = [field for _, field in self.bus.controls(welcome, roles.ROLE_TEXT)]
@@ -56,11 +57,14 @@ class WindowTexts(BusTest):
         self.bus.window_hidden(app, WELCOME)
 
         game = self.bus.window(app, GAME)
+        game_window = x.find_window(GAME)
+        x.wait_focus(game_window)
         # The menu opens by Alt+D only while FAHREN (&D) is disabled, as before any round.
         poll(lambda: self.focused_button(game) == "START (A)", 10, "the focus on START")
 
         self.choose(game, x, "e")
         settings = self.bus.window(app, "Einstellungen")
+        x.wait_focus(x.find_window("Einstellungen"))
         wait_for_value(lambda: self.names(settings, roles.ROLE_LABEL),
                        [SETTINGS_TEXT, "20", "Runden"], 10, "the settings window's labels")
         (_, scroll_bar), = self.bus.controls(settings, roles.ROLE_SCROLL_BAR)
@@ -72,9 +76,11 @@ class WindowTexts(BusTest):
         self.assertEqual(self.names(settings, roles.ROLE_PUSH_BUTTON), ["Übernehmen"])
         x.key("Tab", "space")  # from the scroll bar to "Übernehmen"
         self.bus.window_hidden(app, "Einstellungen")
+        x.wait_focus(game_window)
 
         self.choose(game, x, "s")
         rules = self.bus.window(app, "Spielregeln")
+        x.wait_focus(x.find_window("Spielregeln"))
         wait_for_value(lambda: self.names(rules, roles.ROLE_LABEL), RULES, 10,
                        "the rules window's labels")
         self.assertEqual(self.names(rules, roles.ROLE_PUSH_BUTTON), ["Schließen"])

@@ -10,15 +10,10 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 for _folder in ("x11", "accessibility", "sound"):
     sys.path.insert(0, os.path.join(HERE, "..", _folder))
-
-# The accessibility bus launcher puts its socket in the user's runtime folder, which
-# tests running side by side would share: each test gets one of its own.
-os.environ["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="blitzstopp-test-runtime-")
 
 PROGRAM = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build/blitzstopp")
 SAMPLE_CUES = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build/cues")
@@ -80,12 +75,11 @@ class HostileSession(XSession):
     def set_rounds_to_most(self):
         """100 rounds per game, with End on the settings window's scroll bar."""
         self.choose("e")
-        self.find_window("Einstellungen")
-        time.sleep(0.5)
+        self.wait_focus(self.find_window("Einstellungen"))
         self.key("End", "Tab", "space")
         if not self.window_gone("Einstellungen"):
             raise AssertionError("the settings window stays open")
-        time.sleep(0.3)
+        self.wait_focus(self.find_window(GAME))
 
     def new_game(self, rounds):
         """ "Neues Spiel", once player 1 has braked if his buttons were still enabled, so
@@ -94,13 +88,6 @@ class HostileSession(XSession):
         self.choose("n")
         self.wait_fields({"rundenr": "0", "rundenr2": str(rounds), "points1": " ",
                           "points2": " "})
-
-    def choose(self, letter):
-        """A command of the game window's "Datei" menu, by its letter; FAHREN (&D) must be
-        disabled, or Alt+D clicks it instead."""
-        self.key("alt+d")
-        time.sleep(0.3)
-        self.key(letter)
 
     # -- over the accessibility bus -------------------------------------------
     def game_window(self):
@@ -132,6 +119,14 @@ class HostileSession(XSession):
         except AssertionError as error:
             raise AssertionError(f"{error}; last read {seen}") from None
         return seen
+
+    def close_box(self):
+        """Return on the result box once it has the keyboard; back in the game window."""
+        self.wait_focus(self.find_window(RESULT_BOX))
+        self.key("Return")
+        poll(lambda: not any(w.name == RESULT_BOX and self.bus.showing(w)
+                             for w in children(self.app)), 10, "the result box to close")
+        self.wait_focus(self.find_window(GAME))
 
     def result_box_text(self, timeout=10):
         """The text of the open result box, as a screen reader reads it."""

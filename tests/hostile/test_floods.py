@@ -17,7 +17,7 @@ import time
 import unittest
 import wave
 
-from hostile import AccessibilityBus, HostileSession, PulseServer, RESULT_BOX, children, poll
+from hostile import AccessibilityBus, HostileSession, PulseServer, RESULT_BOX, children
 
 ROUNDS = 100
 NUMBER = re.compile(r"^(0|[1-9][0-9]*)$")
@@ -25,11 +25,13 @@ NUMBER = re.compile(r"^(0|[1-9][0-9]*)$")
 MEMORY_SLACK_KIB = 8 * 1024  # "a few MB": allocator and font caches settle at their own pace
 
 LETTERS = ["a", "s", "d", "k", "l"]
-# Alt+D opens the menu once FAHREN (&D) is disabled; Escape twice leaves it again
-# before random arrows and Enter could choose "Beenden" there.
-FLOOD_KEYS = (LETTERS + [f"alt+{k}" for k in LETTERS if k != "d"] + ["alt+d Escape Escape"] +
+# No Alt+D: once FAHREN (&D) is disabled it opens the menu, where random arrows and Enter
+# choose commands, "Einstellungen" and "Beenden" among them. An Escape after it did not
+# always close the menu again: a flood once changed the number of rounds.
+FLOOD_KEYS = (LETTERS + [f"alt+{k}" for k in LETTERS if k != "d"] +
               [f"ctrl+{k}" for k in LETTERS] +
               ["Tab", "shift+Tab", "Return", "space", "Up", "Down", "Left", "Right"])
+GAME_WINDOWS = {"Blitzstopp 1.0 by Quellmark", RESULT_BOX}
 # In the result box Enter, Space and Escape close it; the rest must do nothing there.
 BOX_KEYS = LETTERS + [f"alt+{k}" for k in LETTERS] + [f"ctrl+{k}" for k in LETTERS] + [
     "Tab", "shift+Tab", "Up", "Down", "Left", "Right"]
@@ -63,9 +65,9 @@ class Floods(unittest.TestCase):
             finally:
                 x.run("xdotool", "keyup", "a")
             self.assertEqual(x.result_box_text(), ["Unentschieden!"])
+            x.wait_focus(x.find_window(RESULT_BOX))
             self.flood_box(pick, 300)
-            x.key("Return")
-            self.wait_box_closed()
+            x.close_box()
             x.wait_fields({"rundenr": str(ROUNDS), "rundenr2": str(ROUNDS), "points1": " ",
                            "points2": " "})
             self.assertFalse(self.start_enabled(), "START is disabled after the last round")
@@ -82,7 +84,8 @@ class Floods(unittest.TestCase):
             # Random presses, in batches, the result box closed whenever it shows.
             x.new_game(ROUNDS)
             for _ in range(15):
-                x.key(*" ".join(pick.choices(FLOOD_KEYS, k=200)).split(), delay=1)
+                x.key(*pick.choices(FLOOD_KEYS, k=200), delay=1)
+                self.assertEqual(self.showing() - GAME_WINDOWS, set(), "the keys open a window")
                 self.close_box_if_open()
                 x.check_alive()
             time.sleep(0.5)
@@ -105,8 +108,7 @@ class Floods(unittest.TestCase):
         x.new_game(ROUNDS)
         x.key(*["a", "d", "k"] * ROUNDS, delay=1)
         self.assertEqual(x.result_box_text(), ["Spieler Ben hat gewonnen!"])
-        x.key("Return")
-        self.wait_box_closed()
+        x.close_box()
         x.wait_fields({"rundenr": str(ROUNDS), "points1": str(2000 * (ROUNDS - 1)),
                        "points2": str(500 * (ROUNDS - 1))})
 
@@ -119,16 +121,16 @@ class Floods(unittest.TestCase):
         self.assertTrue(self.box_open(), "the result box stays open")
         self.assertEqual(x.fields(), before)
 
+    def showing(self):
+        """The titles of the program's windows on the screen."""
+        return {w.name for w in children(self.x.app) if self.bus.showing(w)}
+
     def box_open(self):
-        return any(w.name == RESULT_BOX and self.bus.showing(w) for w in children(self.x.app))
+        return RESULT_BOX in self.showing()
 
     def close_box_if_open(self):
         if self.box_open():
-            self.x.key("Return")
-            self.wait_box_closed()
-
-    def wait_box_closed(self):
-        poll(lambda: not self.box_open(), 10, "the result box to close")
+            self.x.close_box()
 
     def start_enabled(self):
         window = self.x.game_window()

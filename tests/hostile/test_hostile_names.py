@@ -5,7 +5,7 @@ Windows-1252 lacks becomes "?", and a ninth character is refused."""
 
 import unittest
 
-from hostile import AccessibilityBus, HostileSession, WELCOME, poll
+from hostile import GAME, AccessibilityBus, HostileSession, WELCOME, poll
 
 
 class HostileNames(unittest.TestCase):
@@ -13,6 +13,7 @@ class HostileNames(unittest.TestCase):
         with AccessibilityBus() as bus, HostileSession(bus=bus) as x:
             x.start()
             welcome = bus.window(x.app, WELCOME)
+            x.wait_focus(x.find_window(WELCOME))
             x.type("a&b Łx")
             x.key("Tab")
             x.type("<b>x</b>y")  # the ninth character is refused
@@ -20,7 +21,8 @@ class HostileNames(unittest.TestCase):
             poll(lambda: [f.queryText().getText(0, -1) for f in fields] ==
                  ["a&b ?x", "<b>x</b>"], 10, "the typed names in the name fields")
             x.key("Tab", "space")
-            x.find_window("Blitzstopp 1.0 by Quellmark")
+            game = x.find_window(GAME)
+            x.wait_focus(game)
             self.assertEqual(x.name_labels(), {"sp1": "Spieler 1", "sp2": "Spieler 2"})
 
             # Round 1 names the players; player 1 drives in the wait and so loses.
@@ -30,8 +32,7 @@ class HostileNames(unittest.TestCase):
             x.wait_fields({"rundenr": "1", "points1": "2000"})
             x.key(*["a"] * 19, delay=60)
             self.assertEqual(x.result_box_text(), ["Spieler <b>x</b> hat gewonnen!"])
-            x.key("Return")
-            bus.window_hidden(x.app, "blitzstopp")
+            x.close_box()
             x.wait_fields({"rundenr": "20", "rundenr2": "20", "points1": "2000"})
             self.assertEqual(x.name_labels(), {"sp1": "ab ?x", "sp2": "<b>x</b>"})
             x.key("d")  # so that Alt+D finds no button and opens the menu

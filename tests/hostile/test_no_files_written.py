@@ -7,10 +7,9 @@ import os
 import re
 import shutil
 import tempfile
-import time
 import unittest
 
-from hostile import CUES, GameWindow, HostileSession, PulseServer, cue_folder
+from hostile import CUES, GAME, GameWindow, HostileSession, PulseServer, cue_folder, poll
 
 # Calls that change the file system when they succeed; open calls count when they
 # ask for writing or creating.
@@ -48,6 +47,21 @@ def calls(trace_prefix):
                     paths.append((found[1], dirfd["dir"] if dirfd and dirfd["dir"] else None))
                 result = match["result"]
                 yield match["name"], args, int(result) if result != "?" else None, paths
+
+
+def resolved_calls(trace_prefix, cwd):
+    """The calls as calls() gives them, each with its paths made absolute."""
+    for name, args, result, paths in calls(trace_prefix):
+        yield name, args, result, [resolve(path, directory, cwd) for path, directory in paths]
+
+
+def cues_opened(trace_prefix, cwd):
+    """The cues in the working directory that an open call has opened so far."""
+    return {os.path.relpath(path, cwd)
+            for name, _, result, resolved in resolved_calls(trace_prefix, cwd)
+            if name in OPENING and result is not None and result >= 0
+            for path in resolved if os.path.dirname(path) == cwd and
+            os.path.basename(path) in CUES}
 
 
 def resolve(path, directory, cwd):
@@ -98,16 +112,17 @@ class NoFilesWritten(unittest.TestCase):
             x.key("d", "k")
             x.wait_for(lambda s: game.message_line_red(s, 0) and game.message_line_red(s, 1),
                        what="both message lines red")
-            time.sleep(1)  # the cues are read and played
+            poll(lambda: cues_opened(trace_prefix, cwd) == {"hupe.wav", "crash.wav"}, 10,
+                 "the cues to be read")
             # The other two windows, each closed with the keyboard once it has it.
+            game_window = x.find_window(GAME)
             for letter, title, keys in (("e", "Einstellungen", ("Tab", "space")),
                                         ("s", "Spielregeln", ("space",))):
                 x.choose(letter)
-                x.find_window(title)
-                time.sleep(0.5)
+                x.wait_focus(x.find_window(title))
                 x.key(*keys)
                 self.assertTrue(x.window_gone(title), title)
-                time.sleep(0.3)
+                x.wait_focus(game_window)
             x.choose("b")
             self.assertEqual(x.wait_exit(20), 0)
             home_after = folder_state(home)
@@ -119,10 +134,9 @@ class NoFilesWritten(unittest.TestCase):
         with self.subTest("the working directory is untouched"):
             self.assertEqual(folder_state(cwd), before)
 
-        written, in_cwd, cues_opened = [], [], set()
-        for name, args, result, paths in calls(trace_prefix):
+        written, in_cwd, looked_up = [], [], set()
+        for name, args, result, resolved in resolved_calls(trace_prefix, cwd):
             succeeded = result is not None and result >= 0
-            resolved = [resolve(path, directory, cwd) for path, directory in paths]
             if succeeded and (name in CHANGING or (
                     name in OPENING and any(flag in args for flag in WRITE_FLAGS))):
                 if name == "execve" or not all(p.startswith(DEVICES) for p in resolved):
@@ -132,14 +146,14 @@ class NoFilesWritten(unittest.TestCase):
             for path in resolved:
                 if path == cwd or path.startswith(cwd + os.sep):
                     if os.path.relpath(path, cwd) in CUES:
-                        cues_opened.add(os.path.relpath(path, cwd))
+                        looked_up.add(os.path.relpath(path, cwd))
                     elif path != cwd:
                         in_cwd.append(f"{name}({args}) = {result}")
         with self.subTest("no call writes"):
             self.assertEqual(written, [])
         with self.subTest("no call on the working directory but for the cues"):
             self.assertEqual(in_cwd, [])
-        self.assertEqual(cues_opened, {"hupe.wav", "crash.wav"}, "the cues are looked up")
+        self.assertEqual(looked_up, {"hupe.wav", "crash.wav"}, "the cues are looked up")
 
 
 if __name__ == "__main__":

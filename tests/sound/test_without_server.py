@@ -51,9 +51,7 @@ class WithoutSoundServer(unittest.TestCase):
     def play(self, x, game):
         for _ in range(2):  # the second round while the first round's cues still wait
             self.wrong_brake_and_wrong_drive(x, game)
-        x.key("alt+d")
-        time.sleep(0.3)
-        x.key("b")
+        x.choose("b")
         self.assertEqual(x.wait_exit(timeout=15), 0)
 
     def wrong_brake_and_wrong_drive(self, x, game, tries=3):

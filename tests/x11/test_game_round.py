@@ -52,7 +52,8 @@ class GameRound(unittest.TestCase):
     def test_a_round_with_the_keys_then_the_result_and_beenden(self):
         with XSession(PROGRAM) as x:
             x.start()
-            game = GameWindow(x, x.pass_welcome())
+            window = x.pass_welcome()
+            game = GameWindow(x, window)
             self.assertTrue(x.window_gone("Willkommen bei Blitzstopp 1.0"))
 
             # The start-up firing lights red although no round was started.
@@ -71,34 +72,30 @@ class GameRound(unittest.TestCase):
             x.key(*["a"] * 18, delay=60)
             x.wait_for(lambda s: not game.message_line_red(s, 0), what="cleared lines")
             x.key("a")
-            box = x.find_window("blitzstopp")
+            x.wait_focus(x.find_window("blitzstopp"))
             x.key("Return")
             self.assertTrue(x.window_gone("blitzstopp"))
-            del box
+            x.wait_focus(window)
 
             # Both players press, so that Alt+D no longer finds FAHREN (&D) and opens the menu.
             x.key("d", "l")
             # The settings and rules windows through the menu, and closed again.
-            self.choose(x, "e")
-            x.find_window("Einstellungen")
+            x.choose("e")
+            x.wait_focus(x.find_window("Einstellungen"))
             x.key("Tab", "space")  # from the scroll bar to "Übernehmen"
             self.assertTrue(x.window_gone("Einstellungen"))
-            self.choose(x, "s")
-            x.find_window("Spielregeln")
+            x.wait_focus(window)
+            x.choose("s")
+            rules = x.find_window("Spielregeln")
+            x.wait_focus(rules)
             x.key("Escape")  # does nothing
             x.find_window("Spielregeln")
             x.key("space")
             self.assertTrue(x.window_gone("Spielregeln"))
+            x.wait_focus(window)
 
-            self.choose(x, "b")
+            x.choose("b")
             self.assertEqual(x.wait_exit(), 0)
-
-    @staticmethod
-    def choose(x, letter):
-        """A command of the "Datei" menu, by its letter."""
-        x.key("alt+d")
-        time.sleep(0.3)
-        x.key(letter)
 
 
 if __name__ == "__main__":

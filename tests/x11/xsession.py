@@ -8,8 +8,13 @@ import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import time
+
+# The lamps and delays a test build draws with this seed: round 1 yellow after 4.8 s, round 2
+# red after 2.7 s, 5.5 s on average over the first 20 rounds, red in four of ten from round 24.
+GAME_SEED = "1623"
 
 
 class XSession:
@@ -22,6 +27,7 @@ class XSession:
         self.extra_env = env or {}
         self.xvfb = None
         self.game = None
+        self.output = None
         self.display = None
 
     # -- lifetime --------------------------------------------------------
@@ -36,10 +42,16 @@ class XSession:
             self.display = ":" + pipe.readline().strip()
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, *exc):
         if self.game and self.game.poll() is None:
             self.game.kill()
             self.game.wait()
+        if self.output:
+            if exc_type is not None:  # what the program said belongs to the failure's report
+                self.output.seek(0)
+                said = self.output.read().decode(errors="replace")[-4000:]
+                print(f"the program's output:\n{said}", file=sys.stderr, flush=True)
+            self.output.close()
         if self.xvfb:
             self.xvfb.terminate()
             self.xvfb.wait()
@@ -50,14 +62,17 @@ class XSession:
     def env(self):
         env = dict(os.environ)
         env.update({"DISPLAY": self.display, "HOME": self.home,
-                    "XDG_RUNTIME_DIR": self.home, "QT_QPA_PLATFORM": "xcb"})
+                    "XDG_RUNTIME_DIR": self.home, "QT_QPA_PLATFORM": "xcb",
+                    "BLITZSTOPP_TEST_SEED": GAME_SEED})
         env.pop("WAYLAND_DISPLAY", None)
         env.update(self.extra_env)
         return env
 
     def start(self, *args):
+        # Into a file: a pipe read only once the program has ended would stop it once full.
+        self.output = tempfile.TemporaryFile()
         self.game = subprocess.Popen([self.program, *args], cwd=self.workdir, env=self.env(),
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                     stdout=self.output, stderr=subprocess.STDOUT)
         return self.game
 
     def wait_exit(self, timeout=10):
@@ -97,6 +112,38 @@ class XSession:
             time.sleep(0.05)
         return False
 
+    def wait_focus(self, window, timeout=10):
+        """Waits until the X server sends the keys to this window: one that has only just
+        appeared, or come back from under another, may not have them yet."""
+        deadline = time.monotonic() + timeout
+        while self.run("xdotool", "getwindowfocus", check=False).strip() != window:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the window {window} does not get the keyboard")
+            self.check_alive()
+            time.sleep(0.05)
+
+    def choose(self, letter):
+        """A command of the game window's "Datei" menu, by its letter, once the menu that
+        Alt+D opens is on the screen; FAHREN (&D) must be disabled, or Alt+D clicks it."""
+        self.key("alt+d")
+        deadline = time.monotonic() + 10
+        while not self.menu_open():
+            if time.monotonic() > deadline:
+                raise AssertionError("Alt+D opens no menu")
+            self.check_alive()
+            time.sleep(0.05)
+        self.key(letter)
+
+    def menu_open(self):
+        # The program's windows are the only ones on this server, and its menus the only
+        # ones that bypass the window manager (Qt types a menu as one only when first shown).
+        for window in self.run("xdotool", "search", "--onlyvisible", "--name", ".*",
+                               check=False).split():
+            if "Override Redirect State: yes" in self.run("xwininfo", "-id", window,
+                                                          check=False):
+                return True
+        return False
+
     def geometry(self, window):
         """Absolute position and size of a window's client area."""
         info = self.run("xwininfo", "-id", window)
@@ -116,16 +163,19 @@ class XSession:
 
     def pass_welcome(self, name1="Anna", name2="Ben"):
         """Types two names into the welcome window and presses OK; returns the game window."""
-        self.find_window("Willkommen bei Blitzstopp 1.0")
+        self.wait_focus(self.find_window("Willkommen bei Blitzstopp 1.0"))
         self.type(name1)
         self.key("Tab")
         self.type(name2)
         self.key("Tab", "space")
-        return self.find_window("Blitzstopp 1.0 by Quellmark")
+        game = self.find_window("Blitzstopp 1.0 by Quellmark")
+        self.wait_focus(game)
+        return game
 
     def check_alive(self):
         if self.game and self.game.poll() is not None:
-            out = self.game.stdout.read().decode(errors="replace")
+            self.output.seek(0)
+            out = self.output.read().decode(errors="replace")
             raise AssertionError(f"the program ended with {self.game.returncode}: {out}")
 
     # -- pixels ------------------------------------------------------------
