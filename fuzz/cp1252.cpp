@@ -27,7 +27,9 @@ struct Table {
 Table glibcTable() {
     Table table;
     iconv_t convert = iconv_open("UTF-32LE", "CP1252");
-    fuzz::require(convert != reinterpret_cast<iconv_t>(-1), "glibc converts CP1252");
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): how iconv_open reports failure
+    const auto failed = reinterpret_cast<iconv_t>(-1);
+    fuzz::require(convert != failed, "glibc converts CP1252");
     for (int byte = 0; byte < 256; ++byte) {
         char in = static_cast<char>(byte);
         std::array<unsigned char, 4> out{};

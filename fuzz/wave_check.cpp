@@ -4,14 +4,18 @@
 //   walked at even offsets, each wholly within the file; the first "fmt " chunk
 //   PCM (format 0 or 1) with channels, a sample rate and 8, 16, 24 or 32 bits;
 //   then a "data" chunk of at least one byte;
+// - a file on disk is playable exactly when its bytes are a complete wave;
 // - an accepted file cut anywhere before the end of its data chunk is refused
 //   (such a file would stall the decoder), and bytes appended to it change nothing.
 #include "Property.h"
 #include "platform/WaveCheck.h"
 
+#include <sys/mman.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -72,6 +76,19 @@ bool checked(const std::string& bytes) {
     return platform::isCompleteWave(file, bytes.size());
 }
 
+// A file in memory, rewritten for every input and reached by its path.
+const std::filesystem::path& waveFile() {
+    static const int descriptor = memfd_create("bremse.wav", 0);
+    static const std::filesystem::path path = "/proc/self/fd/" + std::to_string(descriptor);
+    fuzz::require(descriptor >= 0, "a file in memory");
+    return path;
+}
+
+bool playable(const std::string& bytes) {
+    std::ofstream(waveFile(), std::ios::binary | std::ios::trunc) << bytes;
+    return platform::isPlayableWaveFile(waveFile());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::uint64_t> dataEnd = referenceDataEnd(bytes);
     fuzz::require(checked(bytes) == dataEnd.has_value(),
                   "the check accepts exactly the waves its contract describes");
+    fuzz::require(playable(bytes) == dataEnd.has_value(), "a file is checked as its bytes are");
     if (!dataEnd) {
         return 0;
     }
