@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Writes the hand-made seeds of the fuzz corpus: waves of every format the
-wave check accepts, the two pictures, integer texts and hostile names."""
+wave check accepts, the two pictures, integer texts and hostile names. The
+three small JPEGs beside the pictures (baseline, progressive, grey) were
+written once with Qt's JPEG writer and are kept as they are."""
 import pathlib
 import shutil
 import struct
