@@ -24,3 +24,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
     LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L unit
+
+# Every reader of outside input fuzzed for a few seconds, its seeds and past findings first.
+cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-fuzz -j "$jobs"
+for target in wave_check jpeg cp1252 name_field to_int32; do
+    if ! tools/fuzz.sh "$target" 12 >"build-fuzz/$target.log" 2>&1; then
+        tail -n 40 "build-fuzz/$target.log"
+        exit 1
+    fi
+done

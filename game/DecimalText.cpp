@@ -17,8 +17,10 @@ std::int32_t toInt32(const std::string& text) {
     while (first != last && *first == ' ') {
         ++first;
     }
-    if (first != last && *first == '+') {
-        ++first; // from_chars takes a minus sign only
+    // from_chars takes a minus sign only, so a plus is skipped here, unless a
+    // minus follows it that from_chars would then take as the sign.
+    if (last - first >= 2 && first[0] == '+' && first[1] != '-') {
+        ++first;
     }
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(first, last, value);

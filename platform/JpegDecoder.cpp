@@ -1,6 +1,7 @@
 #include "platform/JpegDecoder.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <jpeglib.h>
 
@@ -42,10 +43,16 @@ bool runDecoder(Decoding& decoding, const unsigned char* data, unsigned long siz
     jpeg_mem_src(&info, data, size);
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
+    // A header may claim up to 65,500 x 65,500 pixels, which a few bytes of data
+    // then fill; libjpeg would allocate for them too (all coefficients, if progressive).
+    if (std::uint64_t{info.image_width} * info.image_height > largestJpegPixels) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     jpeg_start_decompress(&info);
     decoding.image = QImage(static_cast<int>(info.output_width),
                             static_cast<int>(info.output_height), QImage::Format_RGB888);
-    if (decoding.image.isNull()) { // too large to hold
+    if (decoding.image.isNull()) { // no memory for it
         jpeg_destroy_decompress(&info);
         return false;
     }

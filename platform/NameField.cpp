@@ -14,20 +14,23 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
 
 constexpr int sunkenWidth = 2;
 
-// The keys whose text QLineEdit would insert, so that all of it passes the limit.
+// The keys whose text QLineEdit would insert, so that all of it passes the
+// limit. QLineEdit judges by the first UTF-16 unit, and takes any surrogate pair.
 bool isTyped(const QKeyEvent& key) {
     const QString text = key.text();
     if (text.isEmpty()) {
         return false;
     }
-    const char32_t first = text.toUcs4().front();
-    if (QChar::category(first) == QChar::Other_Format) {
+    const QChar first = text.front();
+    if (first.category() == QChar::Other_Format) {
         return true; // joiners and direction marks, which some layouts give with Ctrl+Shift
     }
     // Ctrl, alone or with Shift, makes a command; Ctrl+Alt is AltGr on some desktops.
@@ -36,7 +39,10 @@ bool isTyped(const QKeyEvent& key) {
         modifiers == (Qt::ShiftModifier | Qt::ControlModifier)) {
         return false;
     }
-    return QChar::isPrint(first) || QChar::category(first) == QChar::Other_PrivateUse;
+    if (first.isPrint() || first.category() == QChar::Other_PrivateUse) {
+        return true;
+    }
+    return first.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate();
 }
 
 } // namespace
@@ -83,14 +89,17 @@ void NameField::keyPressEvent(QKeyEvent* event) {
 }
 
 void NameField::inputMethodEvent(QInputMethodEvent* event) {
-    if (event->commitString().isEmpty()) {
-        QLineEdit::inputMethodEvent(event);
-        return;
-    }
-    const qsizetype replaced = selectedText().size() + event->replacementLength();
+    // The range to replace is kept within the text that is left once the
+    // selection has gone: QLineEdit pads the text with spaces up to a commit
+    // placed beyond its end.
+    const qsizetype selected = selectedText().size();
+    const qsizetype held = text().size() - selected;
+    const qsizetype caret = hasSelectedText() ? selectionStart() : cursorPosition();
+    const qsizetype from = std::clamp<qsizetype>(caret + event->replacementStart(), 0, held);
+    const qsizetype to = std::min<qsizetype>(from + event->replacementLength(), held);
     QInputMethodEvent limited(event->preeditString(), event->attributes());
-    limited.setCommitString(fitting(event->commitString(), replaced), event->replacementStart(),
-                            event->replacementLength());
+    limited.setCommitString(fitting(event->commitString(), selected + (to - from)),
+                            static_cast<int>(from - caret), static_cast<int>(to - from));
     QLineEdit::inputMethodEvent(&limited);
     event->setAccepted(limited.isAccepted());
 }

@@ -16,6 +16,7 @@ test_packages=(
     pulseaudio pulseaudio-utils sox python3-numpy
     x11-apps desktop-file-utils appstream dpkg-dev
     libx11-dev libxtst-dev libxdamage-dev libpulse-dev
+    clang libclang-rt-14-dev
 )
 
 packages=("${build_packages[@]}")

@@ -28,7 +28,7 @@ TEST(ToInt32, ReadsWhatTheFieldsHold) {
 
 TEST(ToInt32, RejectsWhatIsNoInteger) {
     for (const char* text : {"", " ", "2147483648", "-2147483649", "12 ", "1.5", "abc", "+", "1e3",
-                             "99999999999999999999"}) {
+                             "99999999999999999999", "+-7", "++7", "-+7", " +"}) {
         try {
             (void)game::toInt32(text);
             ADD_FAILURE() << "accepted '" << text << "'";

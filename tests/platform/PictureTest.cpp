@@ -131,8 +131,14 @@ TEST_F(PictureTest, UnreadableJpegShowsNothingAndNeverCrashes) {
     const QByteArray good = quadrantJpeg();
     QByteArray notJpeg = good;
     notJpeg[1] = 'X'; // no start-of-image marker
-    const QByteArray unreadable[] = {QByteArray(), QByteArray("not a picture"), good.left(2),
-                                     good.left(scanDataStart(good) - 10), notJpeg};
+    QByteArray huge = good;
+    const qsizetype frame = huge.indexOf("\xFF\xC0");
+    ASSERT_GT(frame, 0);
+    huge.replace(frame + 5, 4, QByteArray("\xFD\xE8\xFD\xE8", 4)); // 65,000 x 65,000 pixels
+    const QByteArray unreadable[] = {
+        QByteArray(), QByteArray("not a picture"),         good.left(2),
+        notJpeg,      good.left(scanDataStart(good) - 10), huge,
+    };
     for (const QByteArray& jpeg : unreadable) {
         SCOPED_TRACE(jpeg.size());
         EXPECT_TRUE(platform::decodeJpeg(jpeg).isNull());

@@ -189,6 +189,34 @@ TEST_F(WelcomeWindow, CharactersWindows1252LacksBecomeQuestionMarksAsTheyAreType
     EXPECT_EQ(state.playerName1, "?ukasz?\x9E") << "stored as Windows-1252";
 }
 
+TEST_F(WelcomeWindow, InputThatQLineEditWouldTakeUncheckedIsLimitedToo) {
+    // A key with an unassigned character beyond 16 bits: QLineEdit takes any surrogate pair.
+    const QString unassigned = QString::fromUcs4(U"\U00010200", 1);
+    form.name1->clear();
+    QTest::sendKeyEvent(QTest::Click, form.name1, Qt::Key_unknown, unassigned, Qt::NoModifier);
+    EXPECT_EQ(form.name1->text(), "?");
+    form.name2->end(false);
+    QTest::sendKeyEvent(QTest::Click, form.name2, Qt::Key_unknown, unassigned, Qt::NoModifier);
+    EXPECT_EQ(form.name2->text(), "Spieler 2");
+
+    // A commit that claims to replace text beyond the end: QLineEdit pads up to it with spaces.
+    struct Case {
+        const char* before;
+        int start;
+        int length;
+        const char* after;
+    };
+    for (const Case& c : {Case{"Anna", 5, 3, "Annaxyz"}, Case{"Spieler 1", 9, 3, "Spieler 1"},
+                          Case{"Anna", -9, 2, "xyzna"}}) {
+        SCOPED_TRACE(c.before);
+        form.name1->setText(QString::fromUtf8(c.before));
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("xyz"), c.start, c.length);
+        QApplication::sendEvent(form.name1, &composed);
+        EXPECT_EQ(form.name1->text(), QString::fromUtf8(c.after));
+    }
+}
+
 TEST_F(WelcomeWindow, EnterInANameFieldDoesNotConfirmButOnOkItDoes) {
     for (QWidget* field : {form.name1, form.name2}) {
         field->setFocus(Qt::TabFocusReason);
