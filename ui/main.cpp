@@ -1,3 +1,4 @@
+#include "platform/PlatformChoice.h"
 #include "platform/SoundKey.h"
 #include "ui/Program.h"
 
@@ -5,6 +6,7 @@
 
 int main(int argc, char* argv[]) {
     platform::keepNewSoundKeyInMemory(); // while no thread but this one runs
+    platform::choosePlatformPlugin();
     QApplication application(argc, argv);
     ui::setUpApplication();
     ui::Program program;
