@@ -61,7 +61,7 @@ public:
         state.playerName2 = "Spieler 2";
         QObject::connect(&sound, &platform::SoundCuePlayer::started,
                          [this](const QString& cue) { settled(cue, true); });
-        QObject::connect(&sound, &platform::SoundCuePlayer::beeped,
+        QObject::connect(&sound, &platform::SoundCuePlayer::stoodIn,
                          [this](const QString& cue) { settled(cue, false); });
         form.show();
         static_cast<void>(QTest::qWaitForWindowExposed(&form));

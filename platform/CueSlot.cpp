@@ -27,4 +27,9 @@ bool CueSlot::settle(std::uint64_t id) {
     return true;
 }
 
+bool CueSlot::isNewest(std::uint64_t id) {
+    const std::lock_guard lock(mutex);
+    return id == newest.id;
+}
+
 } // namespace platform

@@ -9,7 +9,7 @@ namespace platform {
 
 // The newest cue asked for, handed from the GUI thread to the sound thread.
 // A newer cue replaces one still waiting, so a sound thread that was held up
-// finds only the newest. Each cue is settled once, by playing or by the beep.
+// finds only the newest. Each cue is settled once, by playing or by the stand-in tone.
 class CueSlot {
 public:
     struct Request {
@@ -28,6 +28,8 @@ public:
     Request take();
     // True for the first to settle the newest request; false for an older one.
     bool settle(std::uint64_t id);
+    // Whether no cue has been asked for since this one.
+    [[nodiscard]] bool isNewest(std::uint64_t id);
 
 private:
     std::mutex mutex;

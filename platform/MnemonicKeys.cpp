@@ -1,5 +1,7 @@
 #include "platform/MnemonicKeys.h"
 
+#include "platform/LatinKeymap.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,25 +10,15 @@
 
 namespace platform {
 
-namespace {
-
-// The letter a key stands for, from the key code, since Alt or Ctrl may leave
-// the event's text empty.
-QChar letterOf(const QKeyEvent& key) {
-    if (key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z) {
-        return QChar(u'A' + (key.key() - Qt::Key_A));
-    }
-    return {};
-}
-
-} // namespace
-
 MnemonicKeys::MnemonicKeys(QWidget* window, std::vector<QAbstractButton*> buttons)
-    : QObject(window), window(window), buttons(std::move(buttons)) {
+    : QObject(window), window(window), buttons(std::move(buttons)),
+      keymap(LatinKeymap::ofXServer()) {
     // Filtering at the application sees the keys before Qt's shortcut map and
     // before whatever widget has the focus.
     qApp->installEventFilter(this);
 }
+
+MnemonicKeys::~MnemonicKeys() = default;
 
 QChar MnemonicKeys::mnemonicOf(const QString& caption) {
     for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
@@ -61,7 +53,7 @@ bool MnemonicKeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     auto& key = static_cast<QKeyEvent&>(*event);
-    const QChar letter = letterOf(key);
+    const QChar letter = letterOf(key, keymap.get());
     if (letter.isNull()) {
         return false;
     }

@@ -2,10 +2,11 @@
 
 #include "platform/SoundWorker.h"
 
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,13 +14,34 @@
 
 namespace platform {
 
+namespace {
+
+// A folder's name may hold any byte but "/" and NUL; control bytes are shown
+// escaped, so that none reaches the terminal.
+std::string printableText(const std::string& text) {
+    std::string printable;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\n') || byte == 0x7f) {
+            std::array<char, 5> escaped{};
+            std::snprintf(escaped.data(), escaped.size(), "\\x%02x", byte);
+            printable += escaped.data();
+        } else {
+            printable += c;
+        }
+    }
+    return printable;
+}
+
+} // namespace
+
 SoundCuePlayer::SoundCuePlayer(QObject* parent)
     : QObject(parent), thread(std::make_unique<QThread>()),
       worker(std::make_unique<SoundWorker>(slot)) {
     thread->setObjectName(QStringLiteral("sound cues"));
     worker->moveToThread(thread.get());
     connect(worker.get(), &SoundWorker::cueStarted, this, &SoundCuePlayer::started);
-    connect(worker.get(), &SoundWorker::cueFailed, this, &SoundCuePlayer::beep);
+    connect(worker.get(), &SoundWorker::cueFailed, this, &SoundCuePlayer::cannotPlay);
     deadline.setSingleShot(true);
     deadline.setInterval(readyWithin);
     connect(&deadline, &QTimer::timeout, this, &SoundCuePlayer::giveUpWaiting);
@@ -55,13 +77,24 @@ void SoundCuePlayer::start(const std::string& path) {
 
 void SoundCuePlayer::giveUpWaiting() {
     if (slot->settle(waitingId)) {
-        beep(waitingCue);
+        worker->standInFor(waitingId);
+        emit stoodIn(waitingCue);
     }
 }
 
-void SoundCuePlayer::beep(const QString& cue) {
-    QApplication::beep();
-    emit beeped(cue);
+void SoundCuePlayer::cannotPlay(const QString& cue, const QString& file) {
+    if (!reported.contains(cue)) {
+        reported.insert(cue);
+        const QFileInfo info(file);
+        const QString line =
+            QStringLiteral("Blitzstopp: Der Klang \"%1\" fehlt oder ist nicht abspielbar "
+                           "(gesucht in \"%2\"); es erklingt ein Ersatzton.\n")
+                .arg(info.fileName(), info.path());
+        const std::string text = printableText(QFile::encodeName(line).toStdString());
+        std::fputs(text.c_str(), stderr);
+        std::fflush(stderr);
+    }
+    emit stoodIn(cue);
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/CueSlot.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QThread>
 #include <QTimer>
@@ -18,7 +19,8 @@ class SoundWorker;
 
 // Starts wave files by their path from the working directory and returns at
 // once: the cues play on a thread of their own. A cue that cannot be played,
-// or is not ready in good time, sounds the desktop's beep instead.
+// or is not ready in good time, sounds a stand-in tone of our own instead; the
+// first time a cue's file cannot be played, a line on standard error says so.
 // To be destroyed on the GUI thread before the application object, as the last
 // step of the program: if the sound thread does not stop in time, the
 // destructor ends the process, with status 0.
@@ -31,21 +33,23 @@ public:
 
     void start(const std::string& path) override;
 
-    // How long a cue may take to be ready before the beep sounds in its place.
+    // How long a cue may take to be ready before the stand-in sounds in its place.
     static constexpr int readyWithin = 500;
     // How long the end of the program waits for the sound thread.
     static constexpr int shutdownWait = 500;
 
 signals:
-    // Each cue is requested, then either started or beeped; a cue replaced by a
-    // newer one before either is neither. Emitted on the GUI thread.
+    // Each cue is requested, then either started or stood in for; a cue replaced
+    // by a newer one before either is neither. Emitted on the GUI thread.
     void requested(const QString& cue);
     void started(const QString& cue);
-    void beeped(const QString& cue);
+    void stoodIn(const QString& cue);
 
 private:
     void giveUpWaiting();
-    void beep(const QString& cue);
+    void cannotPlay(const QString& cue, const QString& file);
+
+    QSet<QString> reported; // cues whose failure standard error has been told of
 
     std::shared_ptr<CueSlot> slot = std::make_shared<CueSlot>();
     std::unique_ptr<QThread> thread;

@@ -1,5 +1,6 @@
 #include "platform/SoundWorker.h"
 
+#include "platform/StandInTone.h"
 #include "platform/WaveCheck.h"
 
 #include <QFile>
@@ -26,6 +27,8 @@ QUrl cueUrl(const std::filesystem::path& file, std::uint64_t id) {
 SoundWorker::SoundWorker(std::shared_ptr<CueSlot> slot) : slot(std::move(slot)) {
     connect(this, &SoundWorker::serveRequested, this, &SoundWorker::serve, Qt::QueuedConnection);
     connect(this, &SoundWorker::finishRequested, this, &SoundWorker::finish, Qt::QueuedConnection);
+    connect(this, &SoundWorker::standInRequested, this, &SoundWorker::standIn,
+            Qt::QueuedConnection);
 }
 
 SoundWorker::~SoundWorker() = default;
@@ -37,36 +40,60 @@ void SoundWorker::serve() {
         return;
     }
     const QString cue = QFile::decodeName(request.cue.c_str());
+    const QString file = QFile::decodeName(request.file.c_str());
     if (!isPlayableWaveFile(request.file)) {
-        if (slot->settle(request.id)) {
-            emit cueFailed(cue);
-        }
+        fail(request.id, cue, file);
         return;
     }
     effect = std::make_unique<QSoundEffect>();
     connect(effect.get(), &QSoundEffect::statusChanged, this,
-            [this, id = request.id, cue] { statusChanged(id, cue); });
+            [this, id = request.id, cue, file] { statusChanged(id, cue, file); });
     effect->setSource(cueUrl(request.file, request.id));
-    statusChanged(request.id, cue);
+    statusChanged(request.id, cue, file);
 }
 
-void SoundWorker::statusChanged(std::uint64_t id, const QString& cue) {
+void SoundWorker::statusChanged(std::uint64_t id, const QString& cue, const QString& file) {
     const QSoundEffect::Status status = effect->status();
     if (status == QSoundEffect::Ready && slot->settle(id)) {
         effect->play();
         emit cueStarted(cue);
-    } else if (status == QSoundEffect::Error && slot->settle(id)) {
-        emit cueFailed(cue);
+    } else if (status == QSoundEffect::Error) {
+        fail(id, cue, file);
     }
+}
+
+void SoundWorker::fail(std::uint64_t id, const QString& cue, const QString& file) {
+    if (slot->settle(id)) {
+        playTone(); // the failed effect stays until the next cue: this may be its own signal
+        emit cueFailed(cue, file);
+    }
+}
+
+void SoundWorker::standIn(std::uint64_t id) {
+    if (slot->isNewest(id)) { // else a newer cue has taken its place
+        stopPlaying();
+        playTone();
+    }
+}
+
+void SoundWorker::playTone() {
+    if (!tone) {
+        tone = std::make_unique<StandInTone>();
+    }
+    tone->play();
 }
 
 void SoundWorker::finish() {
     stopPlaying();
+    tone.reset();
     qDeleteAll(findChildren<QSoundEffect*>(Qt::FindDirectChildrenOnly));
     QThread::currentThread()->quit();
 }
 
 void SoundWorker::stopPlaying() {
+    if (tone) {
+        tone->stop();
+    }
     if (!effect) {
         return;
     }

@@ -8,6 +8,7 @@ build_packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
     libjpeg62-turbo-dev libxcb1-dev libxcb-sync-dev fonts-liberation2 fonts-dejavu-core
+    libxkbcommon-dev libxkbcommon-x11-dev qt6-wayland
 )
 test_packages=(
     googletest libgtest-dev

@@ -1,6 +1,7 @@
 // Draws the two pictures of the game window and writes them as JPEG files:
 //   panel.jpg  200 x 400   the blue bevelled panel behind the buttons
-//   ampel.jpg  766 x 1165  a dark, snow-capped traffic light in front of snowy branches
+//   ampel.jpg  766 x 1165  a dark, snow-capped traffic light in front of snowy branches,
+//                          under a dusky sky at the top, where the title lies
 // Usage: make_pictures OUTPUT_FOLDER
 // Everything is drawn from a fixed seed, so the same program always writes the same files.
 
@@ -823,6 +824,18 @@ void paintFlakes(Canvas& canvas, Rng& rng) {
     }
 }
 
+// The top of the picture lies under a heavy snow cloud, dusky enough that the game's white
+// title and subtitle over it read: their box is about the top 125 units of the left 470.
+constexpr float kDuskBottom = 135;
+constexpr float kDuskFeather = 60;
+
+void paintDusk(Canvas& canvas) {
+    canvas.paint({0, 0, static_cast<float>(canvas.width()), kDuskBottom + kDuskFeather}, [](Vec p) {
+        const float shade = 1 - smoothstep(kDuskBottom, kDuskBottom + kDuskFeather, p.y);
+        return Ink{Rgb{22, 26, 40}, 0.64F * shade};
+    });
+}
+
 std::vector<LimbStart> nearLimbs() {
     // Hand-placed so the big limbs frame the light instead of hiding behind it.
     return {
@@ -860,6 +873,7 @@ std::vector<std::uint8_t> drawAmpel() {
     addCapSnow(snow, rng);
     snow.flush({sky, 0, 1.2F});
     paintFlakes(canvas, rng);
+    paintDusk(canvas);
     return canvas.downscaled(1.6F, 99);
 }
 

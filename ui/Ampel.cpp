@@ -7,6 +7,7 @@
 #include "platform/HandlerGuard.h"
 #include "platform/Label.h"
 #include "platform/LabelledField.h"
+#include "platform/MenuBarKeys.h"
 #include "platform/MnemonicKeys.h"
 #include "platform/Picture.h"
 #include "platform/PushButton.h"
@@ -298,6 +299,7 @@ void TForm1::createControls() {
 
 void TForm1::createMenu() {
     MainMenu1 = menuBar();
+    new platform::MenuBarKeys(MainMenu1);
     Datei1 = MainMenu1->addMenu("&Datei");
     for (const MenuSpec& row : menuCommands) {
         this->*row.member = Datei1->addAction(row.caption);

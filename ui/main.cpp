@@ -1,9 +1,11 @@
 #include "platform/Application.h"
+#include "platform/PlatformChoice.h"
 #include "platform/SoundKey.h"
 #include "ui/Program.h"
 
 int main(int argc, char* argv[]) {
     platform::keepNewSoundKeyInMemory(); // while no thread but this one runs
+    platform::choosePlatformPlugin();
     platform::Application application(argc, argv);
     ui::setUpApplication();
     ui::Program program;

@@ -16,7 +16,7 @@ TEST(CueSlot, AHeldUpSoundThreadFindsOnlyTheNewestCueAndIsWokenOnce) {
     EXPECT_EQ(request.cue, "./crash.wav");
     EXPECT_EQ(request.file, "/tmp/crash.wav");
     EXPECT_TRUE(request.open);
-    EXPECT_FALSE(slot.settle(first.id)); // replaced: neither played nor beeped
+    EXPECT_FALSE(slot.settle(first.id)); // replaced: neither played nor stood in for
 
     EXPECT_TRUE(slot.post("./bremse.wav", "/tmp/bremse.wav").wake);
 }

@@ -80,8 +80,8 @@ protected:
             player.get(), &platform::SoundCuePlayer::started,
             [this](const QString& cue) { outcomes.push_back("started " + cue.toStdString()); });
         QObject::connect(
-            player.get(), &platform::SoundCuePlayer::beeped,
-            [this](const QString& cue) { outcomes.push_back("beeped " + cue.toStdString()); });
+            player.get(), &platform::SoundCuePlayer::stoodIn,
+            [this](const QString& cue) { outcomes.push_back("stood in " + cue.toStdString()); });
     }
 
     // How long start() took, in milliseconds.
@@ -115,7 +115,7 @@ struct PathKind {
     bool plays;
 };
 
-TEST_F(SoundCues, EveryKindOfPathReturnsAtOnceAndWhatCannotPlayBeeps) {
+TEST_F(SoundCues, EveryKindOfPathReturnsAtOnceAndWhatCannotPlayIsStoodInFor) {
     const bool root = ::geteuid() == 0; // root reads a file whatever its mode
     const std::string wave = shortSilence();
     const PathKind kinds[] = {
@@ -162,10 +162,10 @@ TEST_F(SoundCues, EveryKindOfPathReturnsAtOnceAndWhatCannotPlayBeeps) {
     for (const PathKind& kind : kinds) {
         const std::string cue = "./cue" + std::to_string(++file) + ".wav";
         kind.make(cue);
-        const std::string expected = (kind.plays ? "started " : "beeped ") + cue;
+        const std::string expected = (kind.plays ? "started " : "stood in ") + cue;
         EXPECT_EQ(outcomeOf(cue), expected) << kind.name;
     }
-    // The deadline of a settled cue sounds no second beep.
+    // The deadline of a settled cue sounds no second stand-in.
     const std::size_t settled = outcomes.size();
     QTest::qWait(platform::SoundCuePlayer::readyWithin + 200);
     EXPECT_EQ(outcomes.size(), settled);
@@ -173,23 +173,23 @@ TEST_F(SoundCues, EveryKindOfPathReturnsAtOnceAndWhatCannotPlayBeeps) {
 
 TEST_F(SoundCues, ThePathIsLookedUpAfreshAtEveryCue) {
     makePlayer();
-    EXPECT_EQ(outcomeOf("./hupe.wav"), "beeped ./hupe.wav");
+    EXPECT_EQ(outcomeOf("./hupe.wav"), "stood in ./hupe.wav");
     writeFile("hupe.wav", shortSilence());
     EXPECT_EQ(outcomeOf("./hupe.wav"), "started ./hupe.wav");
     writeFile("hupe.wav", "no longer a wave");
-    EXPECT_EQ(outcomeOf("./hupe.wav"), "beeped ./hupe.wav");
+    EXPECT_EQ(outcomeOf("./hupe.wav"), "stood in ./hupe.wav");
     writeFile("hupe.wav", shortSilence());
     EXPECT_EQ(outcomeOf("./hupe.wav"), "started ./hupe.wav");
     // Qt keeps a failed load under the file's name; the next cue must not find it.
     writeFile("hupe.wav", oddChunkWave());
-    EXPECT_EQ(outcomeOf("./hupe.wav"), "beeped ./hupe.wav");
+    EXPECT_EQ(outcomeOf("./hupe.wav"), "stood in ./hupe.wav");
     writeFile("hupe.wav", shortSilence());
     EXPECT_EQ(outcomeOf("./hupe.wav"), "started ./hupe.wav");
 
     // From the working directory of the moment, not that of the program's start.
     fs::create_directory("elsewhere");
     fs::current_path("elsewhere");
-    EXPECT_EQ(outcomeOf("./hupe.wav"), "beeped ./hupe.wav");
+    EXPECT_EQ(outcomeOf("./hupe.wav"), "stood in ./hupe.wav");
     fs::current_path(dir);
 }
 
@@ -236,10 +236,10 @@ TEST_F(SoundCues, AServerThatNeverAnswersHoldsUpNeitherTheGameNorItsEnd) {
             }
         }
         if (!QTest::qWaitFor([&] { return !outcomes.empty(); }, 3000)) {
-            fail("no beep");
+            fail("no stand-in");
         }
-        if (outcomes != std::vector<std::string>{"beeped ./bremse.wav"}) {
-            fail("not one beep");
+        if (outcomes != std::vector<std::string>{"stood in ./bremse.wav"}) {
+            fail("not one stand-in");
         }
         if (ticks < 10) {
             fail("the event loop stood still");

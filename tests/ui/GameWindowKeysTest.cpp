@@ -3,6 +3,7 @@
 #include "platform/PushButton.h"
 
 #include <QMenu>
+#include <QMenuBar>
 
 namespace {
 
@@ -103,6 +104,27 @@ TEST_F(GameWindowKeys, AltDOpensTheMenuOnceFahrenIsDisabled) {
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(form->rundenr->text(), "0");
     EXPECT_EQ(form->points1->text(), " ");
+}
+
+TEST_F(GameWindowKeys, F10SelectsTheMenuBarAsAltAloneDoes) {
+    form->start->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key opener : {Qt::Key_Down, Qt::Key_Return}) {
+        key(Qt::Key_F10);
+        EXPECT_EQ(QApplication::focusWidget(), form->MainMenu1);
+        EXPECT_EQ(form->MainMenu1->activeAction(), form->Datei1->menuAction());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        key(opener);
+        EXPECT_EQ(QApplication::activePopupWidget(), form->Datei1);
+        QTest::keyClick(form->Datei1, Qt::Key_Escape);
+        key(Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), form->start);
+    }
+    key(Qt::Key_F10);
+    key(Qt::Key_F10); // a second F10 leaves the bar
+    EXPECT_EQ(QApplication::focusWidget(), form->start);
+    key(Qt::Key_S); // and the letters are the players' again
+    EXPECT_TRUE(player1Pressed());
 }
 
 TEST_F(GameWindowKeys, HoldingAStartsRoundAfterRoundUntilTheLast) {

@@ -1,5 +1,8 @@
 #include "GameWindowFixture.h"
 #include "platform/Label.h"
+#include "platform/Shape.h"
+
+#include <cmath>
 
 namespace {
 
@@ -65,6 +68,43 @@ TEST_F(GameWindowTest, AClearedMessageLineCannotBeSeen) {
             ASSERT_EQ(image.pixelColor(x, y), navy) << x << "," << y;
         }
     }
+}
+
+// WCAG's relative luminance of an sRGB colour.
+double relativeLuminance(const QColor& colour) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) +
+           0.0722 * linear(colour.blue());
+}
+
+double contrastWithWhite(const QColor& background) {
+    return 1.05 / (relativeLuminance(background) + 0.05);
+}
+
+TEST_F(GameWindowTest, TheWhiteTitleAndSubtitleReadOverThePicture) {
+    showForm();
+    const QRect text =
+        form->title->geometry().united(form->Label1->geometry()).adjusted(-2, -2, 2, 2);
+    form->title->hide();
+    form->Label1->hide();
+    const QImage background = clientImage();
+    double lowest = 21;
+    QPoint brightest;
+    for (int y = text.top(); y <= text.bottom(); ++y) {
+        for (int x = text.left(); x <= text.right(); ++x) {
+            const double contrast = contrastWithWhite(background.pixelColor(x, y));
+            if (!form->Shape1->geometry().contains(x, y) && contrast < lowest) {
+                lowest = contrast;
+                brightest = {x, y};
+            }
+        }
+    }
+    EXPECT_GE(lowest, 4.5) << "white on " << background.pixelColor(brightest).name().toStdString()
+                           << " at " << brightest.x() << "," << brightest.y();
+    RecordProperty("lowest_contrast", QString::number(lowest, 'f', 2).toStdString());
 }
 
 TEST_F(GameWindowTest, TheRedLineLiesUnderTheTitle) {

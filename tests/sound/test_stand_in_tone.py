@@ -1,0 +1,93 @@
+"""A missing cue is heard: with no hupe.wav in the working folder, each wrong
+brake sounds the game's own stand-in tone into a PulseAudio server of the test's
+own, while a cue that is there still plays itself; standard error names the
+missing file and its folder once, however often it is missed.
+
+Usage: test_stand_in_tone.py PROGRAM CUE_FOLDER
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+from blitz import BRAKE, DRIVE, KEYS, XSession, enter_game
+from cues import Cues, Heard, dominant_frequency
+from pulse import PulseServer, Recorder
+
+PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/blitzstopp"
+CUE_FOLDER = sys.argv.pop(1) if len(sys.argv) > 1 else "build/cues"
+
+TONE_HZ = 1047  # the stand-in tone: a short ring above the horn and below the brake's squeal
+TONE_SECONDS = 0.3
+SILENT_AFTER = 0.3  # a sound has ended when this much silence follows it
+
+
+class StandInTone(unittest.TestCase):
+    def test_a_missing_horn_sounds_the_stand_in_and_is_told_once(self):
+        with tempfile.TemporaryDirectory(prefix="blitz-") as workdir, \
+                PulseServer() as server, Recorder(server) as recorder:
+            for name in ("bremse", "crash"):
+                shutil.copy(os.path.join(CUE_FOLDER, name + ".wav"), workdir)
+            cues = Cues(CUE_FOLDER)
+            with XSession(PROGRAM, workdir=workdir, screen="1024x768x24",
+                          env=server.client_env()) as x:
+                game = enter_game(x)
+                heard = []
+                for player, action in ((1, BRAKE), (1, BRAKE), (2, DRIVE)):
+                    pressed = self.wrong_press(x, game, player, action)
+                    sound = self.sound_after(x, recorder, pressed)
+                    heard.append(Heard(recorder.samples(), cues).window(*sound))
+                    self.assertGreater(sound[1] - sound[0], TONE_SECONDS / 2)
+                x.game.kill()
+                x.game.wait()
+                told = x.game.stdout.read().decode(errors="replace")
+
+        for horn in heard[:2]:
+            self.assertAlmostEqual(dominant_frequency(horn), TONE_HZ, delta=15)
+        self.assertEqual(cues.identify(heard[2])[0], "crash", "the crash, which is there")
+        lines = [line for line in told.splitlines() if ".wav" in line]
+        self.assertEqual(len(lines), 1, told)
+        self.assertIn('"hupe.wav"', lines[0])
+        self.assertIn(f'"{os.path.realpath(workdir)}"', lines[0])
+        print(f"told: {lines[0]}", file=sys.stderr)
+
+    @staticmethod
+    def wrong_press(x, game, player, action, tries=3):
+        """A press during a round's wait, judged wrong: its message line turns red.
+        Returns the moment just before the key went out."""
+        for _ in range(tries):
+            x.key("a")
+            x.wait_for(lambda s: game.lit_lamps(s) == [] and
+                       not game.message_line_red(s, player - 1), what="a new round's wait")
+            pressed = time.monotonic()
+            x.key(KEYS[player][action])
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline:
+                shot = x.screenshot()
+                if game.message_line_red(shot, player - 1):
+                    return pressed
+                if game.lit_lamps(shot):
+                    break  # the lamp came on before the key was handled: another round
+                x.check_alive()
+                time.sleep(0.05)
+        raise AssertionError("every round's lamp came on before the press")
+
+    @staticmethod
+    def sound_after(x, recorder, pressed, timeout=5):
+        """(start, stop) in the recording of the first sound after a press, once it has ended."""
+        begin = recorder.at(pressed)
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = Heard(recorder.samples(), None).sound(begin, recorder.seconds())
+            if found and recorder.seconds() - found[1] > SILENT_AFTER:
+                return found
+            x.check_alive()
+            time.sleep(0.05)
+        raise AssertionError("nothing heard after the press")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,100 @@
+"""The real program in a real X server, driven by real X key events: F10 selects
+the menu bar, the game keys work on a Russian layout set up beside a US one, and
+the white subtitle reads over the picture."""
+
+import time
+import unittest
+
+from test_game_round import DARK, PROGRAM, GameWindow
+from xsession import XSession, close
+
+# The game keys as a Russian layout types them: the keys of A, S, D, K and L on a US keyboard.
+RUSSIAN = {"a": "Cyrillic_ef", "s": "Cyrillic_yeru", "d": "Cyrillic_ve", "k": "Cyrillic_el",
+           "l": "Cyrillic_de"}
+SUBTITLE = (208, 41, 14)  # left, top and height of "Das Reaktionsspiel von Quellmark"
+RED_LINE_BOTTOM = 42
+AA_CONTRAST = 4.5
+
+
+def relative_luminance(colour):
+    def linear(channel):
+        c = channel / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+    r, g, b = (linear(c) for c in colour)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast_with_white(colour):
+    return 1.05 / (relative_luminance(colour) + 0.05)
+
+
+class DesktopKeys(unittest.TestCase):
+    def test_f10_the_russian_layout_and_the_subtitle(self):
+        with XSession(PROGRAM) as x:
+            x.start()
+            game = GameWindow(x, x.pass_welcome())
+            x.wait_for(lambda s: game.lit_lamps(s) == ["red"], timeout=8, what="the red lamp")
+            with self.subTest("subtitle"):
+                self.check_subtitle(game, x.screenshot())
+            with self.subTest("F10"):
+                self.check_f10(x, game)
+            with self.subTest("ru,us"):
+                # Set while the game runs: the game must follow the change of keymap.
+                x.run("setxkbmap", "-layout", "ru,us")
+                self.check_players_keys(x, game, [RUSSIAN[k] for k in "sl"], start=RUSSIAN["a"])
+                self.check_players_keys(x, game, [RUSSIAN[k] for k in "dk"],
+                                        start=RUSSIAN["a"])
+
+    def check_f10(self, x, game):
+        # With the menu open, "s" chooses "Spielregeln"; on the game window it would brake.
+        x.key("F10", "Down", "s")
+        x.find_window("Spielregeln")
+        x.key("space")
+        self.assertTrue(x.window_gone("Spielregeln"))
+        # Esc leaves the bar, and "a" is START's again.
+        x.key("F10", "Escape", "a")
+        x.wait_for(lambda s: game.lit_lamps(s) == [], what="a round started after Esc")
+
+    def check_players_keys(self, x, game, keys, start, tries=3):
+        """A start darkens the light; one press of each player during the wait is
+        wrong, and turns his message line red."""
+        lines_red = [lambda s, i=i: game.message_line_red(s, i) for i in (0, 1)]
+        for _ in range(tries):
+            x.key(start)
+            x.wait_for(lambda s: all(close(game.lamp(s, c), DARK[c]) for c in DARK)
+                       and not any(red(s) for red in lines_red), what="a dark light, clear lines")
+            x.key(*keys)
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline:
+                shot = x.screenshot()
+                if all(red(shot) for red in lines_red):
+                    return
+                if game.lit_lamps(shot):
+                    break  # the lamp came on first: the presses were judged at it
+                x.check_alive()
+                time.sleep(0.05)
+            else:
+                self.fail(f"{keys}: no message lines")
+        self.fail("every round's lamp came on before the presses")
+
+    def check_subtitle(self, game, shot):
+        """White on the brightest pixels around the subtitle's glyphs, below the red line."""
+        left, top, height = SUBTITLE
+        rows = range(RED_LINE_BOTTOM + 2, top + height)
+        glyphs = [px for px in range(left, left + 300) for py in rows
+                  if min(game.pixel(shot, px, py)) >= 235]
+        self.assertTrue(glyphs, "no white subtitle on screen")
+        right = max(glyphs)
+        around = ([(px, py) for px in range(left - 3, right + 4) for py in (top + height + 1,
+                                                                             top + height + 2)]
+                  + [(px, py) for px in (left - 5, left - 4, right + 4, right + 5) for py in rows])
+        lowest, where = min((contrast_with_white(game.pixel(shot, *p)), p) for p in around)
+        print(f"subtitle {right - left + 1} px wide: white on its surroundings at least "
+              f"{lowest:.2f}:1 (at {where})")
+        self.assertGreaterEqual(lowest, AA_CONTRAST,
+                                f"white on {game.pixel(shot, *where)} at {where}")
+
+
+if __name__ == "__main__":
+    unittest.main()
