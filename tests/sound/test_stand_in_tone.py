@@ -43,7 +43,7 @@ class StandInTone(unittest.TestCase):
                     self.assertGreater(sound[1] - sound[0], TONE_SECONDS / 2)
                 x.game.kill()
                 x.game.wait()
-                told = x.game.stdout.read().decode(errors="replace")
+                told = x.said()
 
         for horn in heard[:2]:
             self.assertAlmostEqual(dominant_frequency(horn), TONE_HZ, delta=15)

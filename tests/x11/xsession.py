@@ -48,9 +48,8 @@ class XSession:
             self.game.wait()
         if self.output:
             if exc_type is not None:  # what the program said belongs to the failure's report
-                self.output.seek(0)
-                said = self.output.read().decode(errors="replace")[-4000:]
-                print(f"the program's output:\n{said}", file=sys.stderr, flush=True)
+                print(f"the program's output:\n{self.said()[-4000:]}", file=sys.stderr,
+                      flush=True)
             self.output.close()
         if self.xvfb:
             self.xvfb.terminate()
@@ -74,6 +73,11 @@ class XSession:
         self.game = subprocess.Popen([self.program, *args], cwd=self.workdir, env=self.env(),
                                      stdout=self.output, stderr=subprocess.STDOUT)
         return self.game
+
+    def said(self):
+        """What the program has printed so far, standard output and error."""
+        self.output.seek(0)
+        return self.output.read().decode(errors="replace")
 
     def wait_exit(self, timeout=10):
         try:
@@ -174,8 +178,7 @@ class XSession:
 
     def check_alive(self):
         if self.game and self.game.poll() is not None:
-            self.output.seek(0)
-            out = self.output.read().decode(errors="replace")
+            out = self.said()
             raise AssertionError(f"the program ended with {self.game.returncode}: {out}")
 
     # -- pixels ------------------------------------------------------------
