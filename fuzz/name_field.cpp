@@ -156,7 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QString now = field.text();
         if (tracing) { // to follow a finding step by step
             QTextStream(stderr) << "step " << opcode % 5 << ": \"" << now << "\" (" << now.size()
-                                << ")\n";
+                                << "), caret " << field.cursorPosition() << ", selected "
+                                << field.selectionStart() << "+" << field.selectionLength() << "\n";
         }
         fuzz::require(now.size() <= std::max<qsizetype>(nameLimit, setByProgram),
                       "no more than 8 characters, or the program's longer text");

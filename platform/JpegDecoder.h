@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// Larger pictures are not decoded: 4096 x 4096 pixels, twenty times the
+// Larger pictures are not decoded: 4096 x 4096 pixels, nearly twenty times the
 // game's largest picture and a few hundred megabytes at most while decoding.
 inline constexpr unsigned long largestJpegPixels = 4096UL * 4096;
 

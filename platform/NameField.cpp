@@ -54,9 +54,19 @@ NameField::NameField(int inputLimit, QWidget* parent) : QLineEdit(parent), limit
     setAcceptDrops(false);
 }
 
-QString NameField::fitting(const QString& input, qsizetype replaced) const {
+NameField::InsertionPoint NameField::insertionPoint() const {
+    // QLineEdit removes a selection only when it lies within the text, and
+    // inserts at the caret; both can reach past the end while a preedit is shown.
+    const qsizetype size = text().size();
+    if (hasSelectedText() && selectionEnd() <= size) {
+        return {selectionStart(), size - selectionLength()};
+    }
+    return {cursorPosition(), size};
+}
+
+QString NameField::fitting(const QString& input, qsizetype kept) const {
     const QString held = fromCp1252(toCp1252(input));
-    const qsizetype room = limit - (text().size() - replaced);
+    const qsizetype room = limit - kept;
     return room > 0 ? held.left(room) : QString();
 }
 
@@ -64,7 +74,9 @@ bool NameField::insertLimited(const QString& input) {
     if (isReadOnly()) {
         return false;
     }
-    const QString taken = fitting(input, selectedText().size());
+    // A caret past the end pads the text with spaces up to it.
+    const auto [at, kept] = insertionPoint();
+    const QString taken = fitting(input, std::max(at, kept));
     if (taken.isEmpty()) {
         return false;
     }
@@ -92,13 +104,11 @@ void NameField::inputMethodEvent(QInputMethodEvent* event) {
     // The range to replace is kept within the text that is left once the
     // selection has gone: QLineEdit pads the text with spaces up to a commit
     // placed beyond its end.
-    const qsizetype selected = selectedText().size();
-    const qsizetype held = text().size() - selected;
-    const qsizetype caret = hasSelectedText() ? selectionStart() : cursorPosition();
-    const qsizetype from = std::clamp<qsizetype>(caret + event->replacementStart(), 0, held);
-    const qsizetype to = std::min<qsizetype>(from + event->replacementLength(), held);
+    const auto [caret, kept] = insertionPoint();
+    const qsizetype from = std::clamp<qsizetype>(caret + event->replacementStart(), 0, kept);
+    const qsizetype to = std::min<qsizetype>(from + event->replacementLength(), kept);
     QInputMethodEvent limited(event->preeditString(), event->attributes());
-    limited.setCommitString(fitting(event->commitString(), selected + (to - from)),
+    limited.setCommitString(fitting(event->commitString(), kept - (to - from)),
                             static_cast<int>(from - caret), static_cast<int>(to - from));
     QLineEdit::inputMethodEvent(&limited);
     event->setAccepted(limited.isAccepted());

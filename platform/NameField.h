@@ -32,9 +32,15 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // What of the input fits once `replaced` characters have made room, after
-    // the characters Windows-1252 lacks have become "?".
-    [[nodiscard]] QString fitting(const QString& input, qsizetype replaced) const;
+    // Where input goes and how many characters the text keeps around it.
+    struct InsertionPoint {
+        qsizetype at;
+        qsizetype kept;
+    };
+    [[nodiscard]] InsertionPoint insertionPoint() const;
+    // What of the input fits beside `kept` characters, after the characters
+    // Windows-1252 lacks have become "?".
+    [[nodiscard]] QString fitting(const QString& input, qsizetype kept) const;
     void pasteLimited();
 
     int limit;

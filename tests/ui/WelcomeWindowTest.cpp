@@ -217,6 +217,19 @@ TEST_F(WelcomeWindow, InputThatQLineEditWouldTakeUncheckedIsLimitedToo) {
     }
 }
 
+TEST_F(WelcomeWindow, KeysWhileAPreeditIsShownKeepTheLimit) {
+    form.name1->end(false);
+    QInputMethodEvent composing(QStringLiteral("ab"), {});
+    composing.setCommitString(QStringLiteral("x"), -9, 2);
+    QApplication::sendEvent(form.name1, &composing);
+    ASSERT_EQ(form.name1->text(), "xieler 1");
+    // With the preedit shown, this leaves QLineEdit a caret and a selection past the
+    // text's end: it would not replace the selection, and would pad up to the caret.
+    QTest::keyClick(form.name1, Qt::Key_Delete, Qt::ControlModifier);
+    typeInto(form.name1, "y");
+    EXPECT_EQ(form.name1->text(), "xieler 1");
+}
+
 TEST_F(WelcomeWindow, EnterInANameFieldDoesNotConfirmButOnOkItDoes) {
     for (QWidget* field : {form.name1, form.name2}) {
         field->setFocus(Qt::TabFocusReason);
