@@ -1,6 +1,6 @@
 """Presses timed by the X server's stamps on their keys: a press that waits while the
 program is held stopped shows the true reaction time, and both players pressing in one
-burst get times at most a millisecond apart, the same when stamped in one millisecond.
+burst get times as far apart as their stamps, the same when stamped in one millisecond.
 The keys are sent by the X driver, which also sees when the lamp's pixels arrive."""
 
 import json
@@ -89,8 +89,12 @@ class PressStamps(BusTest):
     def test_both_players_at_once_are_timed_alike(self):
         played = self.red_round(250, 0, "-", "both")
         s, k = self.shown("s"), self.shown("k")
-        self.assertLessEqual(abs(s - k), 1)
-        if played["stamp_s"] == played["stamp_k"]:
+        self.assertGreater(min(played["stamp_s"], played["stamp_k"]), 0, "keys not seen")
+        # A busy X server may stamp the two keys of one burst a few milliseconds apart;
+        # the times differ by what the stamps do, whichever handler ran first.
+        apart = played["stamp_s"] - played["stamp_k"]
+        self.assertLessEqual(abs((s - k) - apart), 1, f"stamped {apart} ms apart")
+        if apart == 0:
             self.assertEqual(s, k)
 
 
