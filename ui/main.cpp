@@ -10,5 +10,8 @@ int main(int argc, char* argv[]) {
     ui::setUpApplication();
     ui::Program program;
     application.timeEventsBy(&program.clock);
-    return program.run();
+    const int status = program.run();
+    // The clock ends with the program, and the application delivers events after that.
+    application.timeEventsBy(nullptr);
+    return status;
 }
