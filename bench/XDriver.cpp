@@ -280,6 +280,7 @@ public:
     // player N X Y W H           a box that the player's press repaints (his brake button)
     // pid N                      the program, for its CPU time and to hold it
     // watch W                    reports the X server's stamps of the keys sent to window W
+    //                            (the lamp's damage carries the server's time as "pix_stamp")
     // round D1 D2 [box|-] [hold MS|both]
     //                            A; the lamp; at red S after D1 ms and K after D2 ms,
     //                            otherwise D and L; "box" closes the result box first;
@@ -360,16 +361,24 @@ private:
                 return -1;
             }
             bool touched = false;
+            Time stamp = 0;
             const double seen =
                 screen.nextEvents(std::min(deadline, steadyMs() + 50), [&](const XEvent& event) {
                     const XRectangle* area = screen.damaged(event);
                     for (const Box& lamp : lamps) {
-                        touched |= area && lamp.meets(*area);
+                        if (area && lamp.meets(*area)) {
+                            touched = true;
+                            stamp =
+                                stamp != 0
+                                    ? stamp
+                                    : reinterpret_cast<const XDamageNotifyEvent&>(event).timestamp;
+                        }
                     }
                 });
             found = lit();
             if ((found != Lamp::none) == wantLit) {
                 seenByDamage = touched;
+                pixelStamp = stamp;
                 return touched ? seen : steadyMs();
             }
         }
@@ -430,6 +439,7 @@ private:
         const ThreadTimes cpuShown = threadCpuMs(pid);
         out.add("t_dark", dark).add("t_pix", shown).add("colour", lampName(lamp));
         out.add("by_damage", seenByDamage ? 1 : 0);
+        out.add("pix_stamp", static_cast<long long>(pixelStamp));
         out.add("wait_cpu_ms", cpuBetween(cpuDark, cpuShown));
         if (lamp == Lamp::none) {
             out.print();
@@ -485,6 +495,7 @@ private:
     int pid = 0;
     bool watching = false;
     bool seenByDamage = false; // else found by the fallback look, up to 50 ms late
+    Time pixelStamp = 0;       // the X server's time of the lamp's damage; 0 if not seen
 };
 
 int startup(int argc, char** argv) {

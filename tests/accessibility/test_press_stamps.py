@@ -79,10 +79,20 @@ class PressStamps(BusTest):
         return int(poll(lambda: text(self.fields[key]).strip().isdigit() and
                         text(self.fields[key]), 10, f"the time of {key.upper()}"))
 
+    @staticmethod
+    def true_delay(played, key):
+        """From the lamp's pixels to the key at the X server: as the driver timed them to
+        the microsecond, unless the driver itself was held up (it shares the CPUs), which
+        the server's own stamps of the two, whole milliseconds, then tell."""
+        timed = played["inj_" + key] - played["t_pix"]
+        stamped = played["stamp_" + key] - played["pix_stamp"]
+        return timed if abs(timed - stamped) <= 1 else stamped
+
     def test_a_press_held_up_in_the_program_is_timed_from_its_key(self):
         played = self.red_round(150, 400, "-", "hold", 100)
+        self.assertGreater(played["pix_stamp"], 0, "the lamp's pixels not seen by DAMAGE")
         for key in "sk":
-            true_ms = played["inj_" + key] - played["t_pix"]
+            true_ms = self.true_delay(played, key)
             self.assertLessEqual(abs(self.shown(key) - true_ms), 2,
                                  f"{key.upper()} pressed {true_ms:.1f} ms after the lamp")
 
