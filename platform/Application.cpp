@@ -3,6 +3,7 @@
 #include "platform/EventClock.h"
 
 #include <QInputEvent>
+#include <QThread>
 
 namespace platform {
 
@@ -34,7 +35,9 @@ std::optional<std::uint32_t> inputStamp(const QEvent& event) {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-    if (clock == nullptr) {
+    // Threads of our own (the sound cues') deliver their events through here too; the
+    // clock serves the GUI thread's handlers and is kept by it alone.
+    if (clock == nullptr || QThread::currentThread() != thread()) {
         return QApplication::notify(receiver, event);
     }
     const EventClock::Handling handling(*clock, inputStamp(*event));

@@ -6,9 +6,9 @@ namespace platform {
 
 class EventClock;
 
-// The application object. Every event is delivered within a handling of the
-// event clock, so that a press is timed by the stamp of the key or click that
-// made it, however long it waited for its handler.
+// The application object. Every event of the GUI thread is delivered within a
+// handling of the event clock, so that a press is timed by the stamp of the key
+// or click that made it, however long it waited for its handler.
 class Application final : public QApplication {
     Q_OBJECT
 public:
