@@ -12,7 +12,9 @@ if [ ! -f build/CMakeCache.txt ] &&
     ! dpkg-query -W -f='${Status}' libgtest-dev 2>/dev/null | grep -q 'install ok installed'; then
     cmake_options+=(-DBLITZSTOPP_TESTS=OFF)
 fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_options[@]}" >/dev/null
+# The game a player starts reads no environment variable, whatever ./check.sh set up here.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLITZSTOPP_TEST_SEED=OFF \
+    "${cmake_options[@]}" >/dev/null
 cmake --build build -j "$(nproc)" --target blitzstopp sample_cues
 
 # The game plays its cues from the folder it is started in.
