@@ -28,9 +28,11 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 # Every reader of outside input fuzzed for a few seconds, its seeds and past findings first.
 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz -j "$jobs"
-for target in wave_check jpeg cp1252 name_field to_int32; do
+fuzz_targets=(wave_check jpeg cp1252 name_field to_int32)
+for target in "${fuzz_targets[@]}"; do
     if ! tools/fuzz.sh "$target" 12 >"build-fuzz/$target.log" 2>&1; then
         tail -n 40 "build-fuzz/$target.log"
         exit 1
     fi
 done
+echo "fuzz targets: ${#fuzz_targets[@]} passed, 0 failed"
