@@ -17,8 +17,7 @@ from blitz import BRAKE, DRIVE, KEYS, XSession, enter_game
 from cues import Cues, Heard, dominant_frequency
 from pulse import PulseServer, Recorder
 
-PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/blitzstopp"
-CUE_FOLDER = sys.argv.pop(1) if len(sys.argv) > 1 else "build/cues"
+PROGRAM = CUE_FOLDER = None  # from the command line
 
 TONE_HZ = 1047  # the stand-in tone: a short ring above the horn and below the brake's squeal
 TONE_SECONDS = 0.3
@@ -90,4 +89,5 @@ class StandInTone(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    PROGRAM, CUE_FOLDER = sys.argv[1:3]
+    unittest.main(argv=sys.argv[:1])
