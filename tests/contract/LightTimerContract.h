@@ -2,75 +2,147 @@
 
 // The light timer's rules, written once and run against every implementation.
 // A harness gives: timer(), elapse(ms) (lets that much time pass, delivering
-// ticks), ticks() (how many so far) and a time unit long enough for it.
+// ticks), ticks() (how many so far), keptTime() (whether every elapse ended
+// when it should have) and a time unit long enough for it.
+
+#include "game/LightTimer.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+namespace contract {
+
+// One play of a scenario. Its checks are judged once the play is over, and
+// only when the harness kept time: a count read after a wait that overran is
+// the machine's, not the timer's.
+template <class Harness> class TimerPlay {
+public:
+    explicit TimerPlay(Harness& harness) : harness(harness) {}
+
+    game::LightTimer& timer() { return harness.timer(); }
+    void arm(double units) {
+        timer().setInterval(ms(units));
+        timer().setEnabled(true);
+    }
+    void setInterval(double units) { timer().setInterval(ms(units)); }
+    void elapse(double units) { harness.elapse(ms(units)); }
+    void expectTicks(int expected, const char* when) { check(expected, harness.ticks(), when); }
+    void expectEnabled(bool expected, const char* when) {
+        check(expected ? 1 : 0, timer().enabled() ? 1 : 0, when);
+    }
+    void expectInterval(double units, const char* when) {
+        check(ms(units), timer().interval(), when);
+    }
+
+    void judge() const {
+        for (const Check& c : checks) {
+            EXPECT_EQ(c.actual, c.expected) << c.when;
+        }
+    }
+
+    static int ms(double units) { return static_cast<int>(units * Harness::unit); }
+
+private:
+    struct Check {
+        int expected;
+        int actual;
+        std::string when;
+    };
+    void check(int expected, int actual, const char* when) {
+        checks.push_back({expected, actual, when});
+    }
+
+    Harness& harness;
+    std::vector<Check> checks;
+};
+
+} // namespace contract
+
 template <class Harness> class LightTimerContract : public ::testing::Test {
 protected:
-    Harness harness;
-    static constexpr int u = Harness::unit;
+    // A loaded machine may hold a play up now and then; one that stays held
+    // through so many plays is itself a fault.
+    static constexpr int plays = 20;
 
-    void arm(int interval) {
-        harness.timer().setInterval(interval);
-        harness.timer().setEnabled(true);
+    template <class Scenario> void play(Scenario scenario) {
+        for (int n = 0; n < plays; ++n) {
+            Harness harness;
+            contract::TimerPlay<Harness> timerPlay(harness);
+            scenario(timerPlay);
+            if (harness.keptTime()) {
+                timerPlay.judge();
+                return;
+            }
+        }
+        FAIL() << "none of " << plays << " plays kept time";
     }
-    void elapseUnits(double units) { harness.elapse(static_cast<int>(units * u)); }
 };
 
 TYPED_TEST_SUITE_P(LightTimerContract);
 
 TYPED_TEST_P(LightTimerContract, TicksAfterEveryIntervalUntilDisarmed) {
-    this->arm(this->u);
-    this->elapseUnits(0.5);
-    EXPECT_EQ(this->harness.ticks(), 0);
-    this->elapseUnits(1.0);
-    EXPECT_EQ(this->harness.ticks(), 1);
-    this->elapseUnits(1.0);
-    EXPECT_EQ(this->harness.ticks(), 2);
-    this->harness.timer().setEnabled(false);
-    this->elapseUnits(2.0);
-    EXPECT_EQ(this->harness.ticks(), 2);
-    EXPECT_FALSE(this->harness.timer().enabled());
+    this->play([](auto& play) {
+        play.arm(1.0);
+        play.elapse(0.5);
+        play.expectTicks(0, "half an interval after arming");
+        play.elapse(1.0);
+        play.expectTicks(1, "after one interval");
+        play.elapse(1.0);
+        play.expectTicks(2, "after two intervals");
+        play.timer().setEnabled(false);
+        play.elapse(2.0);
+        play.expectTicks(2, "two intervals after disarming");
+        play.expectEnabled(false, "disarmed");
+    });
 }
 
 TYPED_TEST_P(LightTimerContract, SettingTheIntervalWhileDisarmedStartsNothing) {
-    this->harness.timer().setInterval(this->u);
-    this->harness.timer().setInterval(2 * this->u);
-    this->elapseUnits(3.0);
-    EXPECT_EQ(this->harness.ticks(), 0);
-    EXPECT_FALSE(this->harness.timer().enabled());
-    EXPECT_EQ(this->harness.timer().interval(), 2 * this->u);
+    this->play([](auto& play) {
+        play.setInterval(1.0);
+        play.setInterval(2.0);
+        play.elapse(3.0);
+        play.expectTicks(0, "never armed");
+        play.expectEnabled(false, "never armed");
+        play.expectInterval(2.0, "the last interval set");
+    });
 }
 
 TYPED_TEST_P(LightTimerContract, ArmingAgainOrTheSameIntervalKeepsTheCountdown) {
-    this->arm(this->u);
-    this->elapseUnits(0.6);
-    this->harness.timer().setEnabled(true);
-    this->harness.timer().setInterval(this->u);
-    this->elapseUnits(0.6); // a restarted countdown would still run
-    EXPECT_EQ(this->harness.ticks(), 1);
+    this->play([](auto& play) {
+        play.arm(1.0);
+        play.elapse(0.6);
+        play.timer().setEnabled(true);
+        play.setInterval(1.0);
+        play.elapse(0.6);
+        play.expectTicks(1, "a restarted countdown would still run");
+    });
 }
 
 TYPED_TEST_P(LightTimerContract, ANewIntervalWhileArmedStartsAFreshCountdown) {
-    this->arm(this->u);
-    this->elapseUnits(0.6);
-    this->harness.timer().setInterval(2 * this->u);
-    this->elapseUnits(1.6); // the old countdown would have run out
-    EXPECT_EQ(this->harness.ticks(), 0);
-    this->elapseUnits(0.8);
-    EXPECT_EQ(this->harness.ticks(), 1);
+    this->play([](auto& play) {
+        play.arm(1.0);
+        play.elapse(0.6);
+        play.setInterval(2.0);
+        play.elapse(1.6);
+        play.expectTicks(0, "the old countdown would have run out");
+        play.elapse(0.8);
+        play.expectTicks(1, "the new countdown has run out");
+    });
 }
 
 TYPED_TEST_P(LightTimerContract, DisarmingCancelsAndArmingCountsAfresh) {
-    this->arm(this->u);
-    this->elapseUnits(0.6);
-    this->harness.timer().setEnabled(false);
-    this->harness.timer().setEnabled(true);
-    this->elapseUnits(0.6);
-    EXPECT_EQ(this->harness.ticks(), 0);
-    this->elapseUnits(0.8);
-    EXPECT_EQ(this->harness.ticks(), 1);
+    this->play([](auto& play) {
+        play.arm(1.0);
+        play.elapse(0.6);
+        play.timer().setEnabled(false);
+        play.timer().setEnabled(true);
+        play.elapse(0.6);
+        play.expectTicks(0, "the first countdown would have run out");
+        play.elapse(0.8);
+        play.expectTicks(1, "the fresh countdown has run out");
+    });
 }
 
 REGISTER_TYPED_TEST_SUITE_P(LightTimerContract, TicksAfterEveryIntervalUntilDisarmed,

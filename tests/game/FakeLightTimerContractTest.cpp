@@ -9,6 +9,7 @@ struct FakeTimerHarness {
     game::LightTimer& timer() { return fake; }
     void elapse(int ms) { fake.advance(ms); }
     int ticks() const { return fake.ticks; }
+    static bool keptTime() { return true; } // virtual time is never late
 };
 
 } // namespace

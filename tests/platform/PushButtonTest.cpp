@@ -71,9 +71,10 @@ TEST_F(ButtonWindow, AltWithTheLetterDoesNotClickThroughAShortcut) {
 
     QTest::keyClick(&window, Qt::Key_K, Qt::AltModifier);
     QTest::keyClick(&window, Qt::Key_D, Qt::AltModifier);
-    QTest::qWait(300); // a shortcut clicks through animateClick, some 100 ms later
+    // A shortcut clicks through animateClick, some 100 ms later; ours was pressed first.
+    EXPECT_TRUE(QTest::qWaitFor([&qtClicks] { return qtClicks == 1; }, 10000))
+        << "the same key would click a button holding a shortcut";
     EXPECT_EQ(clicks[0], 0);
-    EXPECT_EQ(qtClicks, 1) << "the same key would click a button holding a shortcut";
 }
 
 TEST_F(ButtonWindow, EnterClicksAtOnceWhenItGoesDown) {

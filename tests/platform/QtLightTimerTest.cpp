@@ -2,20 +2,27 @@
 #include "contract/LightTimerContract.h"
 #include "game/GameError.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// Real time on the event loop: the unit is long enough for a loaded machine.
+// Real time on the event loop. A wait may overrun its mark on a loaded
+// machine; the contract's marks lie 0.4 units from every due tick, so a play
+// whose waits overran by 0.25 units in all can no longer tell and is not judged.
 struct QtTimerHarness {
     static constexpr int unit = 200;
+    static constexpr std::chrono::milliseconds overrunAllowed{unit / 4};
     int ticked = 0;
+    std::chrono::steady_clock::duration overrun{};
     std::unique_ptr<platform::QtLightTimer> qtTimer;
 
     QtTimerHarness() {
@@ -23,8 +30,17 @@ struct QtTimerHarness {
         qtTimer->setOnTick([this] { ++ticked; });
     }
     game::LightTimer& timer() { return *qtTimer; }
-    void elapse(int ms) { QTest::qWait(ms); }
+    void elapse(int ms) {
+        const auto start = std::chrono::steady_clock::now();
+        QTest::qWait(ms);
+        // qWait may end on a sleep without handling what fell due during it.
+        QCoreApplication::processEvents();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        overrun += std::max(waited - std::chrono::milliseconds(ms),
+                            std::chrono::steady_clock::duration::zero());
+    }
     int ticks() const { return ticked; }
+    bool keptTime() const { return overrun < overrunAllowed; }
 };
 
 } // namespace
@@ -34,18 +50,20 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Qt, LightTimerContract, QtTimerHarness);
 namespace {
 
 TEST(QtLightTimer, ConstructedArmedItCountsFromItsCreation) {
-    int ticks = 0;
+    std::vector<std::chrono::steady_clock::duration> ticks;
+    const auto madeAt = std::chrono::steady_clock::now();
     platform::QtLightTimer timer(300, true);
     timer.setOnTick([&] {
-        ++ticks;
+        ticks.push_back(std::chrono::steady_clock::now() - madeAt);
         timer.setEnabled(false);
     });
     EXPECT_TRUE(timer.enabled());
     EXPECT_EQ(timer.interval(), 300);
-    QTest::qWait(150);
-    EXPECT_EQ(ticks, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ticks.empty(); }, 10000));
+    EXPECT_GE(ticks.front(), std::chrono::milliseconds(300));
+    // Disarmed by its own handler: one tick per arming, however long one waits.
     QTest::qWait(400);
-    EXPECT_EQ(ticks, 1); // disarmed by its own handler: one tick per arming
+    EXPECT_EQ(ticks.size(), 1U);
     EXPECT_FALSE(timer.enabled());
 }
 

@@ -29,6 +29,7 @@ class XSession:
         self.game = None
         self.output = None
         self.display = None
+        self.bound_characters = set()
 
     # -- lifetime --------------------------------------------------------
     def __enter__(self):
@@ -163,7 +164,25 @@ class XSession:
         self.run("xdotool", "key", "--delay", str(delay), *keys)
 
     def type(self, text):
+        self.bind_characters(text)
         self.run("xdotool", "type", "--delay", "30", text)
+
+    def bind_characters(self, text):
+        """xdotool types a character the keymap lacks by binding it to a spare key and unbinding
+        it right after; a program that reads the new keymap only once it is unbound again gets
+        no character (xdotool's known dropped or wrong characters). So each such character is
+        bound to a spare key of its own for the rest of the session first."""
+        wanted = sorted({c for c in text if ord(c) > 0x7e} - self.bound_characters)
+        if not wanted:
+            return
+        spare = [line.split()[1] for line in self.run("xmodmap", "-pke").splitlines()
+                 if line.startswith("keycode") and line.rstrip().endswith("=")
+                 and int(line.split()[1]) > 8]
+        if len(spare) < len(wanted):
+            raise AssertionError(f"no spare key left for {wanted!r}")
+        self.run("xmodmap", *[arg for code, c in zip(spare, wanted)
+                              for arg in ("-e", f"keycode {code} = U{ord(c):04X} U{ord(c):04X}")])
+        self.bound_characters.update(wanted)
 
     def pass_welcome(self, name1="Anna", name2="Ben"):
         """Types two names into the welcome window and presses OK; returns the game window."""
