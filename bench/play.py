@@ -11,12 +11,6 @@ from support.xdriver import Driver
 ROUNDS_PER_GAME = 20
 
 
-def enter_game(x):
-    """From the welcome window's OK, the preset names kept, to the game window; the game
-    window's id."""
-    return x.pass_welcome(names=None, timeout=30)
-
-
 def reaction_delays(rng):
     """Two reaction delays of 100 to 600 ms, apart enough that neither press
     waits behind the other one's handler."""

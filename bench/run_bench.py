@@ -14,7 +14,7 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 
 import game_ui  # noqa: E402
 import key_delivery  # noqa: E402
-from play import Rounds, enter_game, idle_cpu, reaction_trials  # noqa: E402
+from play import Rounds, idle_cpu, reaction_trials  # noqa: E402
 from report import plain_table, write_report  # noqa: E402
 from services import BENCH_SINK, NO_SERVER, json_lines, machine  # noqa: E402
 from stats import percentile, summary  # noqa: E402
@@ -126,7 +126,7 @@ class Bench:
         self.log("footprint: a game of rounds, then idle")
         x.extra_env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         x.start()
-        window = enter_game(x)
+        window = x.pass_welcome(names=None, timeout=30)  # the preset names kept
         left, top, _, _ = x.geometry(window)
         lamps = [(left + dx, top + dy) for dx, dy in geometry["lamps"]]
         buttons = {p: (left + b[0], top + b[1], b[2], b[3]) for p, b in geometry["buttons"].items()}
@@ -152,7 +152,7 @@ class Bench:
         self.log("end-to-end reaction times through the X server")
         x.extra_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         x.start()
-        window = enter_game(x)
+        window = x.pass_welcome(names=None, timeout=30)  # the preset names kept
         ui = game_ui.GameUi()
         left, top, _, _ = x.geometry(window)
         buttons = {p: ui.brake_button(p) for p in (1, 2)}

@@ -20,7 +20,7 @@ from support.xsession import XSession
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 REGISTRY = "/usr/libexec/at-spi2-registryd"
-APPLICATION = "blitzstopp"
+APPLICATION = layout.PROGRAM_NAME
 
 
 class AccessibilityBus:

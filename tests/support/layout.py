@@ -84,8 +84,10 @@ GAME = _title("ui/Ampel.cpp")
 RULES = _title("ui/Ampel2.cpp")
 SETTINGS = _title("ui/Ampel3.cpp")
 WELCOME = _title("ui/Ampel4.cpp")
-# The message boxes are captioned with the program's file name.
-RESULT_BOX = "blitzstopp"
+# The program's file name, which names it on the accessibility bus and captions its
+# message boxes.
+PROGRAM_NAME = "blitzstopp"
+RESULT_BOX = PROGRAM_NAME
 
 # The dark lamps, red, yellow and green; a lit one stands in the same box.
 LAMPS = ("rot_aus", "gelb_aus", "gruen_aus")

@@ -23,3 +23,5 @@ class Driver:
             self.process.stdin.write("quit\n")
             self.process.stdin.flush()
             self.process.wait(10)
+        self.process.stdin.close()
+        self.process.stdout.close()
