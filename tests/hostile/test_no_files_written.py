@@ -10,11 +10,11 @@ import tempfile
 import unittest
 
 from hostile import HostileSession
-from support.paths import sample_cues
 from support.atspi_bus import poll
 from support.cuefiles import CUE_FILES, fresh_cue_folder
 from support.gamewindow import GameWindow
 from support.layout import GAME, RULES, SETTINGS
+from support.paths import sample_cues
 from support.pulse import PulseServer
 
 # Calls that change the file system when they succeed; open calls count when they
