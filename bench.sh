@@ -23,6 +23,7 @@ for option in "$@"; do
     esac
 done
 
-exec dbus-run-session -- /usr/bin/python3 bench/run_bench.py "$@" \
+# The tests' support package (X session, sound server, X driver) is imported from tests/.
+PYTHONPATH="$PWD/tests" exec dbus-run-session -- /usr/bin/python3 bench/run_bench.py "$@" \
     --programs "$build/bench" --game "$build/blitzstopp" --cues "$build/cues" \
     --report "$report"

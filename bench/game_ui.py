@@ -5,12 +5,9 @@ import time
 
 import pyatspi
 
-GAME_TITLE = "Blitzstopp 1.0 by Quellmark"
-LAMP_NAMES = ["Rotes Licht", "Gelbes Licht", "Grünes Licht"]
-LAMP_BOX_TOP_LEFT = (344, 136)   # the red lamp's box in the client area
-LAMP_CENTRES = [(404, 180), (404, 292), (404, 404)]
-PLAYER_FIELDS = {1: {"time": (32, 352), "total": (32, 304)},
-                 2: {"time": (648, 352), "total": (648, 304)}}
+from support import layout
+
+PLAYER_FIELDS = {1: {"time": "Zeit", "total": "points1"}, 2: {"time": "Zwei", "total": "points2"}}
 
 
 def _walk(node, depth=0):
@@ -36,15 +33,17 @@ class GameUi:
             role = node.getRole()
             if role == pyatspi.ROLE_PUSH_BUTTON:
                 self.buttons.append((node.name, _extents(node)))
-            elif node.name in LAMP_NAMES and node.name not in self.lamps:
+            elif node.name in layout.LAMP_NAMES and node.name not in self.lamps:
                 self.lamps[node.name] = _extents(node)
             elif role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
                 texts.append((node, _extents(node)))
-        red = self.lamps[LAMP_NAMES[0]]
-        self.origin = (red[0] - LAMP_BOX_TOP_LEFT[0], red[1] - LAMP_BOX_TOP_LEFT[1])
+        red = self.lamps[layout.LAMP_NAMES[0]]
+        red_box = layout.corner(layout.LAMPS[0])
+        self.origin = (red[0] - red_box[0], red[1] - red_box[1])
         self.fields = {}
-        for player, places in PLAYER_FIELDS.items():
-            for what, (x, y) in places.items():
+        for player, names in PLAYER_FIELDS.items():
+            for what, name in names.items():
+                x, y = layout.corner(name)
                 at = (self.origin[0] + x, self.origin[1] + y)
                 self.fields[player, what] = next(n for n, e in texts if e[:2] == at)
 
@@ -58,14 +57,15 @@ class GameUi:
                     continue
                 for i in range(app.childCount):
                     frame = app.getChildAtIndex(i)
-                    if frame is not None and frame.name == GAME_TITLE:
+                    if frame is not None and frame.name == layout.GAME:
                         return frame
             time.sleep(0.2)
         raise RuntimeError("the game window is not on the accessibility bus")
 
     def lamp_centres(self):
         """Screen coordinates of the three lamps' centres, red first."""
-        return [(self.origin[0] + x, self.origin[1] + y) for x, y in LAMP_CENTRES]
+        return [(self.origin[0] + x, self.origin[1] + y)
+                for x, y in (layout.centre(name) for name in layout.LAMPS)]
 
     def brake_button(self, player):
         """The screen box of the player's brake button."""

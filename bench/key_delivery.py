@@ -13,9 +13,9 @@ import sys
 import time
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from services import Driver, XSession  # noqa: E402
+from support.xdriver import Driver  # noqa: E402
+from support.xsession import XSession  # noqa: E402
 
 SERVER_TIME_WRAP = 1 << 32  # the X server's time is 32-bit milliseconds
 

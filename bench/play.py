@@ -2,32 +2,13 @@
 driver: the reaction-time trials, and the rounds of the footprint."""
 
 import random
-import subprocess
 import time
 
-from services import Driver, cpu_between, resident_kb, thread_cpu_ms
+from services import cpu_between, thread_cpu_ms
+from support.processes import resident_kib
+from support.xdriver import Driver
 
-WELCOME_TITLE = "Willkommen bei Blitzstopp 1.0"
-GAME_TITLE = "Blitzstopp 1.0 by Quellmark"
 ROUNDS_PER_GAME = 20
-
-
-def start_game(x, log_path):
-    """The program in the session, its output to a file: a pipe nobody reads
-    would stop it once full."""
-    with open(log_path, "ab") as log:
-        x.game = subprocess.Popen([x.program], cwd=x.workdir, env=x.env(), stdout=log,
-                                  stderr=subprocess.STDOUT)
-    return x.game
-
-
-def enter_game(x):
-    """From the welcome window's OK to the game window; the game window's id."""
-    x.wait_focus(x.find_window(WELCOME_TITLE, timeout=30))
-    x.key("Tab", "Tab", "space")
-    game = x.find_window(GAME_TITLE)
-    x.wait_focus(game)
-    return game
 
 
 def reaction_delays(rng):
@@ -77,7 +58,7 @@ class Rounds:
             self.read_shown(result)
         if last:
             time.sleep(1)
-            self.rss_after_game = resident_kb(self.pid)
+            self.rss_after_game = resident_kib(self.pid)
             self.driver.ask("keys", "alt+d", "n")
             self.in_game = 0
             self.totals = {1: 0, 2: 0}

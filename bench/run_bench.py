@@ -11,15 +11,16 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import game_ui  # noqa: E402
 import key_delivery  # noqa: E402
-from play import Rounds, enter_game, idle_cpu, reaction_trials, start_game  # noqa: E402
+from play import Rounds, idle_cpu, reaction_trials  # noqa: E402
 from report import plain_table, write_report  # noqa: E402
-from services import (NO_SERVER, NullSinkServer, XSession, json_lines, machine,  # noqa: E402
-                      resident_kb)
+from services import BENCH_SINK, NO_SERVER, json_lines, machine  # noqa: E402
 from stats import percentile, summary  # noqa: E402
+from support.processes import resident_kib, stop  # noqa: E402
+from support.pulse import PulseServer  # noqa: E402
+from support.xsession import XSession  # noqa: E402
 
 FULL = {"startup_runs": 12, "timer_short": 200, "timer_long": 6, "handler_samples": 40,
         "cue_trials": 30, "footprint_rounds": 20, "idle_s": 10, "red_rounds": 50,
@@ -58,8 +59,7 @@ class BusyProcesses:
 
     def __exit__(self, *exc):
         for process in self.processes:
-            process.kill()
-            process.wait()
+            stop(process)
 
 
 def loadavg():
@@ -125,8 +125,8 @@ class Bench:
         rounds, CPU while waiting for the lamps and while idle."""
         self.log("footprint: a game of rounds, then idle")
         x.extra_env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
-        start_game(x, self.game_log)
-        window = enter_game(x)
+        x.start()
+        window = x.pass_welcome(names=None, timeout=30)  # the preset names kept
         left, top, _, _ = x.geometry(window)
         lamps = [(left + dx, top + dy) for dx, dy in geometry["lamps"]]
         buttons = {p: (left + b[0], top + b[1], b[2], b[3]) for p, b in geometry["buttons"].items()}
@@ -137,7 +137,7 @@ class Bench:
         waits = [r for r in played if r["t_pix"] > 0 and r["t_dark"] > 0]
         self.raw["footprint"] = {
             "rounds": len(played),
-            "rss_kb": rounds.rss_after_game or resident_kb(x.game.pid),
+            "rss_kb": rounds.rss_after_game or resident_kib(x.game.pid),
             "wait_cpu_ms": sum(r["wait_cpu_ms"] for r in waits),
             "wait_ms": sum(r["t_pix"] - r["t_dark"] for r in waits),
             "idle_s": self.plan["idle_s"],
@@ -151,8 +151,8 @@ class Bench:
         times can be read; returns the screen geometry for the footprint game."""
         self.log("end-to-end reaction times through the X server")
         x.extra_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        start_game(x, self.game_log)
-        window = enter_game(x)
+        x.start()
+        window = x.pass_welcome(names=None, timeout=30)  # the preset names kept
         ui = game_ui.GameUi()
         left, top, _, _ = x.geometry(window)
         buttons = {p: ui.brake_button(p) for p in (1, 2)}
@@ -173,8 +173,9 @@ class Bench:
                 "buttons": {p: (b[0] - left, b[1] - top, b[2], b[3]) for p, b in buttons.items()}}
 
     def run(self):
-        with NullSinkServer() as pulse, XSession(self.args.game, workdir=self.args.cues,
-                                                 env=pulse.env()) as x:
+        with PulseServer(BENCH_SINK) as pulse, \
+                XSession(self.args.game, workdir=self.args.cues, env=pulse.client_env(),
+                         log=self.game_log) as x:
             os.environ["DISPLAY"] = x.display  # for the accessibility bus's clients
             if self.args.reaction_only:
                 self.reaction(x)

@@ -1,30 +1,25 @@
 """The Debian package: built by CPack from a built tree, unpacked with dpkg -x into a
-throw-away root, its files and control fields checked, and its launcher started in Xvfb.
-
-Usage: test_package.py BUILD_FOLDER
-"""
+throw-away root, its files and control fields checked, and its launcher started in Xvfb."""
 
 import configparser
 import glob
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "x11"))
-from xsession import XSession  # noqa: E402
+from support import layout, paths
+from support.cuefiles import CUE_FILES
+from support.xsession import XSession
 
-BUILD = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build")
 APP_ID = "de.quellmark.blitzstopp"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
-CUES = ("bremse.wav", "hupe.wav", "crash.wav")
 
 EXPECTED_FILES = {
     "usr/bin/blitzstopp",
     "usr/bin/blitzstopp-launcher",
-    *(f"usr/share/blitzstopp/{cue}" for cue in CUES),
+    *(f"usr/share/blitzstopp/{cue}" for cue in CUE_FILES),
     f"usr/share/applications/{APP_ID}.desktop",
     f"usr/share/metainfo/{APP_ID}.metainfo.xml",
     f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
@@ -42,7 +37,7 @@ class DebianPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.scratch = tempfile.mkdtemp(prefix="blitzstopp-deb-")
-        run("cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-G", "DEB",
+        run("cpack", "--config", os.path.join(paths.build_folder(), "CPackConfig.cmake"), "-G", "DEB",
             "-B", cls.scratch)
         debs = glob.glob(os.path.join(cls.scratch, "*.deb"))
         if len(debs) != 1:
@@ -79,7 +74,7 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(found, EXPECTED_FILES)
         for program in ("usr/bin/blitzstopp", "usr/bin/blitzstopp-launcher"):
             self.assertTrue(os.access(self.path(program), os.X_OK), program)
-        for cue in CUES:
+        for cue in CUE_FILES:
             with open(self.path(f"usr/share/blitzstopp/{cue}"), "rb") as wave:
                 header = wave.read(12)
             self.assertEqual((header[:4], header[8:]), (b"RIFF", b"WAVE"), cue)
@@ -98,7 +93,7 @@ class DebianPackage(unittest.TestCase):
     def test_launcher_runs_the_game_in_its_cue_folder(self):
         with XSession(self.path("usr/bin/blitzstopp-launcher")) as x:
             game = x.start()
-            window = x.find_window("Willkommen bei Blitzstopp 1.0", timeout=20)
+            window = x.find_window(layout.WELCOME, timeout=20)
             x.check_alive()
             # Desktops match the running window to its menu entry by this class.
             self.assertIn('"blitzstopp"', x.run("xprop", "-id", window, "WM_CLASS"))

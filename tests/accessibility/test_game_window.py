@@ -1,19 +1,11 @@
 """The game window read over the accessibility bus while a game is played with real keys:
 the round counter, the totals, the last times, the message lines and the lamps."""
 
-import sys
 import unittest
 
-from atspi_bus import BusTest, descendants, poll, text, wait_for_value
-from xsession import close
-
-PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/blitzstopp"
-TITLE = "Blitzstopp 1.0 by Quellmark"
-
-# Top-left corners in the client area, from the window's layout.
-FIELDS = {"rundenr": (32, 104), "rundenr2": (120, 104), "points1": (32, 304),
-          "points2": (648, 304), "Zeit": (32, 352), "Zwei": (648, 352)}
-LABELS = {"sp1": (56, 152), "sp2": (680, 152), "hinweis1": (200, 576), "hinweis2": (200, 600)}
+from support.atspi_bus import BusTest, descendants, poll, text, wait_for_value
+from support.layout import CAPTIONS, FIELDS
+from support.xsession import close
 # What a screen reader announces for each field: the caption that stands by it.
 FIELD_NAMES = {"rundenr": "Runde:", "rundenr2": "von", "points1": "Strafpunkte:",
                "points2": "Strafpunkte:", "Zeit": "letzte Zeit (ms):",
@@ -36,10 +28,8 @@ class GameWindow:
     def __init__(self, bus, window):
         self.bus = bus
         roles = bus.atspi
-        self.fields = {name: bus.control_at(window, roles.ROLE_TEXT, corner)
-                       for name, corner in FIELDS.items()}
-        self.labels = {name: bus.control_at(window, roles.ROLE_LABEL, corner)
-                       for name, corner in LABELS.items()}
+        self.fields = {name: bus.game_control(window, roles.ROLE_TEXT, name) for name in FIELDS}
+        self.labels = {name: bus.game_control(window, roles.ROLE_LABEL, name) for name in CAPTIONS}
         # Dark and bright lamp of a colour share its name; a hidden one is left out below.
         self.lamp_shapes = [a for a in descendants(window)
                             if a.getRole() == roles.ROLE_IMAGE and a.name in LIT_COLOUR]
@@ -80,10 +70,7 @@ class GameWindow:
 class GameWindowOverTheBus(BusTest):
     def started_game(self):
         """The program past its welcome window, and its game window as the bus shows it."""
-        x, app = self.start(PROGRAM)
-        self.bus.window(app, "Willkommen bei Blitzstopp 1.0")
-        x.pass_welcome("Anna", "Ben")
-        window = self.bus.window(app, TITLE)
+        x, _, _, window = self.enter_game()
         game = poll(lambda: GameWindow(self.bus, window), 10, "the game window's controls")
         self.assertEqual(set(game.lamps()), set(LIT_COLOUR))
         return x, game

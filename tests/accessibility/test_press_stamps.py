@@ -3,69 +3,41 @@ program is held stopped shows the true reaction time, and both players pressing 
 burst get times as far apart as their stamps, the same when stamped in one millisecond.
 The keys are sent by the X driver, which also sees when the lamp's pixels arrive."""
 
-import json
-import subprocess
-import sys
 import unittest
 
-from atspi_bus import BusTest, descendants, poll, text
+from support import layout, paths
+from support.atspi_bus import BusTest, descendants, poll, text
+from support.xdriver import Driver
 
-TITLE = "Blitzstopp 1.0 by Quellmark"
-LAMPS = ["Rotes Licht", "Gelbes Licht", "Grünes Licht"]
-# Top-left corners in the client area, from the window's layout.
-TIME_FIELDS = {"s": (32, 352), "k": (648, 352)}
-BRAKE_BUTTONS = {1: (32, 184), 2: (656, 184)}
+TIME_FIELDS = {"s": "Zeit", "k": "Zwei"}
+BRAKE_BUTTONS = {1: "stop", 2: "stop2"}
 ROUNDS_UNTIL_RED = 40  # one round in three lights red
-
-PROGRAM = DRIVER = None
-
-
-class Driver:
-    """The X driver in its play mode: one command, one line of JSON back."""
-
-    def __init__(self, program, env):
-        self.process = subprocess.Popen([program, "play"], env=env, stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, text=True, bufsize=1)
-
-    def ask(self, *words):
-        self.process.stdin.write(" ".join(str(w) for w in words) + "\n")
-        line = self.process.stdout.readline()
-        if not line:
-            raise AssertionError("the X driver ended")
-        return json.loads(line)
-
-    def close(self):
-        self.process.stdin.close()
-        self.process.wait(10)
 
 
 class PressStamps(BusTest):
     def setUp(self):
-        x, app = self.start(PROGRAM)
-        self.bus.window(app, "Willkommen bei Blitzstopp 1.0")
-        window_id = x.pass_welcome()
-        window = self.bus.window(app, TITLE)
+        x, _, window_id, window = self.enter_game()
         roles = self.bus.atspi
-        self.fields = {key: poll(lambda c=corner: self.bus.control_at(window, roles.ROLE_TEXT, c),
+        self.fields = {key: poll(lambda f=field: self.bus.game_control(window, roles.ROLE_TEXT, f),
                                  10, "the time fields")
-                       for key, corner in TIME_FIELDS.items()}
-        self.driver = Driver(DRIVER, x.env())
+                       for key, field in TIME_FIELDS.items()}
+        self.driver = Driver(paths.xdriver(), x.env())
         self.addCleanup(self.driver.close)
         shapes = {a.name: a for a in self.dark_lamps(window)}
         centres = []
-        for name in LAMPS:
+        for name in layout.LAMP_NAMES:
             left, top, width, height = self.bus.extents(shapes[name])
             centres += [left + width // 2, top + height // 2]
         self.driver.ask("lamps", *centres)
-        for player, corner in BRAKE_BUTTONS.items():
-            button = self.bus.control_at(window, roles.ROLE_PUSH_BUTTON, corner)
+        for player, name in BRAKE_BUTTONS.items():
+            button = self.bus.game_control(window, roles.ROLE_PUSH_BUTTON, name)
             self.driver.ask("player", player, *self.bus.extents(button))
         self.driver.ask("pid", x.game.pid)
         self.driver.ask("watch", window_id)
 
     def dark_lamps(self, window):
         return [a for a in descendants(window)
-                if a.getRole() == self.bus.atspi.ROLE_IMAGE and a.name in LAMPS]
+                if a.getRole() == self.bus.atspi.ROLE_IMAGE and a.name in layout.LAMP_NAMES]
 
     def red_round(self, *how):
         """Rounds played as asked until one lights red; that round's report."""
@@ -109,5 +81,4 @@ class PressStamps(BusTest):
 
 
 if __name__ == "__main__":
-    PROGRAM, DRIVER = sys.argv[1:3]
-    unittest.main(argv=sys.argv[:1])
+    unittest.main()

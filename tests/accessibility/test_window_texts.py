@@ -1,13 +1,10 @@
 """The texts of the welcome, settings and rules windows read over the accessibility bus,
 the settings and rules windows opened through the game window's menu."""
 
-import sys
 import unittest
 
-from atspi_bus import BusTest, children, descendants, poll, text, wait_for_value
-
-PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/blitzstopp"
-WELCOME, GAME = "Willkommen bei Blitzstopp 1.0", "Blitzstopp 1.0 by Quellmark"
+from support import layout
+from support.atspi_bus import BusTest, children, descendants, poll, text, wait_for_value
 
 WELCOME_LABELS = ["Bitte gebt eure Spielernamen ein (8 Zeichen maximal)",
                   "Name Spieler 1:", "Name Spieler 2:"]
@@ -35,11 +32,11 @@ RULES = [
 
 class WindowTexts(BusTest):
     def test_welcome_settings_and_rules_windows(self):
-        x, app = self.start(PROGRAM)
+        x, app = self.start()
         roles = self.bus.atspi
 
-        welcome = self.bus.window(app, WELCOME)
-        x.wait_focus(x.find_window(WELCOME))
+        welcome = self.bus.window(app, layout.WELCOME)
+        x.wait_focus(x.find_window(layout.WELCOME))
         wait_for_value(lambda: self.names(welcome, roles.ROLE_LABEL), WELCOME_LABELS, 10,
                        "the welcome window's labels")
         name1, name2 = [field for _, field in self.bus.controls(welcome, roles.ROLE_TEXT)]
@@ -54,17 +51,17 @@ class WindowTexts(BusTest):
         x.type("Ben")
         wait_for_value(lambda: text(name2), "Ben", 10, "the second typed name")
         x.key("Tab", "space")
-        self.bus.window_hidden(app, WELCOME)
+        self.bus.window_hidden(app, layout.WELCOME)
 
-        game = self.bus.window(app, GAME)
-        game_window = x.find_window(GAME)
+        game = self.bus.window(app, layout.GAME)
+        game_window = x.find_window(layout.GAME)
         x.wait_focus(game_window)
         # The menu opens by Alt+D only while FAHREN (&D) is disabled, as before any round.
         poll(lambda: self.focused_button(game) == "START (A)", 10, "the focus on START")
 
         self.choose(game, x, "e")
-        settings = self.bus.window(app, "Einstellungen")
-        x.wait_focus(x.find_window("Einstellungen"))
+        settings = self.bus.window(app, layout.SETTINGS)
+        x.wait_focus(x.find_window(layout.SETTINGS))
         wait_for_value(lambda: self.names(settings, roles.ROLE_LABEL),
                        [SETTINGS_TEXT, "20", "Runden"], 10, "the settings window's labels")
         (_, scroll_bar), = self.bus.controls(settings, roles.ROLE_SCROLL_BAR)
@@ -75,17 +72,17 @@ class WindowTexts(BusTest):
         self.assertEqual(self.value(scroll_bar), (20, 21, 100))
         self.assertEqual(self.names(settings, roles.ROLE_PUSH_BUTTON), ["Übernehmen"])
         x.key("Tab", "space")  # from the scroll bar to "Übernehmen"
-        self.bus.window_hidden(app, "Einstellungen")
+        self.bus.window_hidden(app, layout.SETTINGS)
         x.wait_focus(game_window)
 
         self.choose(game, x, "s")
-        rules = self.bus.window(app, "Spielregeln")
-        x.wait_focus(x.find_window("Spielregeln"))
+        rules = self.bus.window(app, layout.RULES)
+        x.wait_focus(x.find_window(layout.RULES))
         wait_for_value(lambda: self.names(rules, roles.ROLE_LABEL), RULES, 10,
                        "the rules window's labels")
         self.assertEqual(self.names(rules, roles.ROLE_PUSH_BUTTON), ["Schließen"])
         x.key("space")
-        self.bus.window_hidden(app, "Spielregeln")
+        self.bus.window_hidden(app, layout.RULES)
 
     def names(self, window, role):
         """The names of the window's visible controls of one role, in reading order."""
@@ -104,13 +101,12 @@ class WindowTexts(BusTest):
         return value.minimumValue, value.currentValue, value.maximumValue
 
     def choose(self, game, x, letter):
-        """A command of the "Datei" menu, by its letter, once the menu is open."""
-        x.key("alt+d")
+        """A command of the "Datei" menu, by its letter, once the bus shows the menu open."""
         roles = self.bus.atspi
         menu_bar = next(c for c in children(game) if c.getRole() == roles.ROLE_MENU_BAR)
-        poll(lambda: any(self.bus.showing(menu) for menu in descendants(menu_bar)
-                         if menu.getRole() == roles.ROLE_POPUP_MENU), 10, "the open menu")
-        x.key(letter)
+        x.choose(letter, wait_open=lambda: poll(
+            lambda: any(self.bus.showing(menu) for menu in descendants(menu_bar)
+                        if menu.getRole() == roles.ROLE_POPUP_MENU), 10, "the open menu"))
 
 
 if __name__ == "__main__":

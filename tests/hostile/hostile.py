@@ -1,45 +1,15 @@
 """The real program under hostile input: in Xvfb, with a PulseAudio null sink of its
 own and, where a test reads the game's fields, the accessibility bus.
 
-Used by the tests in this folder; builds on the X, sound and accessibility helpers of
-the neighbouring test folders. Each script takes the program and the folder of the
-sample cues on its command line.
+Used by the tests in this folder.
 """
 
-import os
-import shutil
-import sys
-import tempfile
+from support import layout, paths
+from support.atspi_bus import children, descendants, poll, text
+from support.cuefiles import fresh_cue_folder
+from support.xsession import XSession
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-for _folder in ("x11", "accessibility", "sound"):
-    sys.path.insert(0, os.path.join(HERE, "..", _folder))
-
-PROGRAM = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build/blitzstopp")
-SAMPLE_CUES = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build/cues")
-
-from atspi_bus import AccessibilityBus, children, descendants, poll, text  # noqa: E402
-from pulse import PulseServer  # noqa: E402
-from test_game_round import GameWindow  # noqa: E402  (after the command line is taken)
-from xsession import XSession  # noqa: E402
-
-CUES = ("bremse.wav", "hupe.wav", "crash.wav")
-WELCOME = "Willkommen bei Blitzstopp 1.0"
-GAME = "Blitzstopp 1.0 by Quellmark"
-RESULT_BOX = "blitzstopp"
-
-# Top-left corners in the game window's client area.
-FIELDS = {"rundenr": (32, 104), "rundenr2": (120, 104), "points1": (32, 304),
-          "points2": (648, 304), "Zeit": (32, 352), "Zwei": (648, 352)}
-NAME_LABELS = {"sp1": (56, 152), "sp2": (680, 152)}
-
-
-def cue_folder():
-    """A fresh working directory holding the three sample cues."""
-    folder = tempfile.mkdtemp(prefix="blitzstopp-cues-")
-    for cue in CUES:
-        shutil.copy(os.path.join(SAMPLE_CUES, cue), folder)
-    return folder
+NAME_LABELS = ("sp1", "sp2")
 
 
 class HostileSession(XSession):
@@ -53,7 +23,8 @@ class HostileSession(XSession):
             extra.update(pulse.client_env())
         if bus:
             extra["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        super().__init__(PROGRAM, workdir=workdir or cue_folder(), env=extra)
+        super().__init__(paths.program(), workdir=workdir or fresh_cue_folder(paths.sample_cues()),
+                         env=extra)
         self.own_workdir = workdir is None
         self.bus = bus
         self.app = None
@@ -64,22 +35,14 @@ class HostileSession(XSession):
             self.app = self.bus.application(game.pid)
         return game
 
-    def rss_kib(self):
-        """The program's resident memory, from the kernel's account of it."""
-        with open(f"/proc/{self.game.pid}/status") as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-        raise AssertionError("no VmRSS")
-
     def set_rounds_to_most(self):
         """100 rounds per game, with End on the settings window's scroll bar."""
         self.choose("e")
-        self.wait_focus(self.find_window("Einstellungen"))
+        self.wait_focus(self.find_window(layout.SETTINGS))
         self.key("End", "Tab", "space")
-        if not self.window_gone("Einstellungen"):
+        if not self.window_gone(layout.SETTINGS):
             raise AssertionError("the settings window stays open")
-        self.wait_focus(self.find_window(GAME))
+        self.wait_focus(self.find_window(layout.GAME))
 
     def new_game(self, rounds):
         """ "Neues Spiel", once player 1 has braked if his buttons were still enabled, so
@@ -91,20 +54,18 @@ class HostileSession(XSession):
 
     # -- over the accessibility bus -------------------------------------------
     def game_window(self):
-        return self.bus.window(self.app, GAME)
+        return self.bus.window(self.app, layout.GAME)
 
     def fields(self):
         """The texts of the game window's fields, by name."""
         window = self.game_window()
         role = self.bus.atspi.ROLE_TEXT
-        return {name: text(self.bus.control_at(window, role, corner))
-                for name, corner in FIELDS.items()}
+        return {name: text(self.bus.game_control(window, role, name)) for name in layout.FIELDS}
 
     def name_labels(self):
         window = self.game_window()
         role = self.bus.atspi.ROLE_LABEL
-        return {name: self.bus.control_at(window, role, corner).name
-                for name, corner in NAME_LABELS.items()}
+        return {name: self.bus.game_control(window, role, name).name for name in NAME_LABELS}
 
     def wait_fields(self, expected, timeout=5):
         """Waits until the named fields show the expected texts; returns all fields."""
@@ -122,18 +83,15 @@ class HostileSession(XSession):
 
     def close_box(self):
         """Return on the result box once it has the keyboard; back in the game window."""
-        self.wait_focus(self.find_window(RESULT_BOX))
+        self.wait_focus(self.find_window(layout.RESULT_BOX))
         self.key("Return")
-        poll(lambda: not any(w.name == RESULT_BOX and self.bus.showing(w)
+        poll(lambda: not any(w.name == layout.RESULT_BOX and self.bus.showing(w)
                              for w in children(self.app)), 10, "the result box to close")
-        self.wait_focus(self.find_window(GAME))
+        self.wait_focus(self.find_window(layout.GAME))
 
     def result_box_text(self, timeout=10):
         """The text of the open result box, as a screen reader reads it."""
-        box = self.bus.window(self.app, RESULT_BOX, timeout)
+        box = self.bus.window(self.app, layout.RESULT_BOX, timeout)
         labels = [a for a in descendants(box) if a.getRole() == self.bus.atspi.ROLE_LABEL]
         return [label.name for label in labels if label.name]  # the icon's label has none
 
-
-__all__ = ["AccessibilityBus", "CUES", "GAME", "GameWindow", "HostileSession", "PulseServer",
-           "RESULT_BOX", "WELCOME", "children", "cue_folder", "poll"]

@@ -18,8 +18,12 @@ import time
 import unittest
 import wave
 
-from hostile import (AccessibilityBus, CUES, GameWindow, HostileSession, PulseServer,
-                     SAMPLE_CUES, poll)
+from hostile import HostileSession
+from support import paths
+from support.atspi_bus import AccessibilityBus, poll
+from support.cuefiles import CUE_FILES
+from support.gamewindow import GameWindow
+from support.pulse import PulseServer
 
 ROUNDS = 100
 # A handler that waited on the cue file would never answer at the FIFO (no writer opens it)
@@ -73,7 +77,7 @@ def write_bytes(data):
 
 def sample_part(start, end):
     def write(path):
-        with open(os.path.join(SAMPLE_CUES, "hupe.wav"), "rb") as sample:
+        with open(os.path.join(paths.sample_cues(), "hupe.wav"), "rb") as sample:
             write_bytes(sample.read()[start:end])(path)
     return write
 
@@ -149,7 +153,7 @@ class CueFiles(unittest.TestCase):
 
             # Horn and crash: both players press wrongly in the wait of each round.
             for n, kind in enumerate(kinds, start=1):
-                place(x.workdir, CUES, kind)
+                place(x.workdir, CUE_FILES, kind)
                 x.key("a")
                 x.wait_for(lambda s: not self.both_lines_red(s), what=f"cleared lines ({kind})")
                 x.key("d", "k", delay=1)

@@ -17,7 +17,11 @@ import time
 import unittest
 import wave
 
-from hostile import AccessibilityBus, HostileSession, PulseServer, RESULT_BOX, children
+from hostile import HostileSession
+from support.atspi_bus import AccessibilityBus, children
+from support.layout import GAME, RESULT_BOX
+from support.processes import resident_kib
+from support.pulse import PulseServer
 
 ROUNDS = 100
 NUMBER = re.compile(r"^(0|[1-9][0-9]*)$")
@@ -31,7 +35,7 @@ LETTERS = ["a", "s", "d", "k", "l"]
 FLOOD_KEYS = (LETTERS + [f"alt+{k}" for k in LETTERS if k != "d"] +
               [f"ctrl+{k}" for k in LETTERS] +
               ["Tab", "shift+Tab", "Return", "space", "Up", "Down", "Left", "Right"])
-GAME_WINDOWS = {"Blitzstopp 1.0 by Quellmark", RESULT_BOX}
+GAME_WINDOWS = {GAME, RESULT_BOX}
 # In the result box Enter, Space and Escape close it; the rest must do nothing there.
 BOX_KEYS = LETTERS + [f"alt+{k}" for k in LETTERS] + [f"ctrl+{k}" for k in LETTERS] + [
     "Tab", "shift+Tab", "Up", "Down", "Left", "Right"]
@@ -74,10 +78,10 @@ class Floods(unittest.TestCase):
 
             # Games in which each player's wrong press in the wait plays a cue every round.
             self.play_scored_game()
-            first = x.rss_kib()
+            first = resident_kib(x.game.pid)
             for _ in range(10):
                 self.play_scored_game()
-            last = x.rss_kib()
+            last = resident_kib(x.game.pid)
             print(f"VmRSS after one game {first} KiB, after eleven {last} KiB", flush=True)
             self.assertLess(last - first, MEMORY_SLACK_KIB, "resident memory grows")
 
@@ -134,7 +138,7 @@ class Floods(unittest.TestCase):
 
     def start_enabled(self):
         window = self.x.game_window()
-        start = self.bus.control_at(window, self.bus.atspi.ROLE_PUSH_BUTTON, (32, 32))
+        start = self.bus.game_control(window, self.bus.atspi.ROLE_PUSH_BUTTON, "start")
         return start.getState().contains(self.bus.atspi.STATE_ENABLED)
 
     def expect_plain_fields(self):

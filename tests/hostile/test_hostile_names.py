@@ -5,7 +5,9 @@ Windows-1252 lacks becomes "?", and a ninth character is refused."""
 
 import unittest
 
-from hostile import GAME, AccessibilityBus, HostileSession, WELCOME, poll
+from hostile import HostileSession
+from support.atspi_bus import AccessibilityBus, poll
+from support.layout import GAME, WELCOME
 
 
 class HostileNames(unittest.TestCase):

@@ -9,7 +9,13 @@ import shutil
 import tempfile
 import unittest
 
-from hostile import CUES, GAME, GameWindow, HostileSession, PulseServer, cue_folder, poll
+from hostile import HostileSession
+from support.atspi_bus import poll
+from support.cuefiles import CUE_FILES, fresh_cue_folder
+from support.gamewindow import GameWindow
+from support.layout import GAME, RULES, SETTINGS
+from support.paths import sample_cues
+from support.pulse import PulseServer
 
 # Calls that change the file system when they succeed; open calls count when they
 # ask for writing or creating.
@@ -61,7 +67,7 @@ def cues_opened(trace_prefix, cwd):
             for name, _, result, resolved in resolved_calls(trace_prefix, cwd)
             if name in OPENING and result is not None and result >= 0
             for path in resolved if os.path.dirname(path) == cwd and
-            os.path.basename(path) in CUES}
+            os.path.basename(path) in CUE_FILES}
 
 
 def resolve(path, directory, cwd):
@@ -86,7 +92,7 @@ def folder_state(folder):
 
 class NoFilesWritten(unittest.TestCase):
     def test_a_short_game_writes_nothing_and_opens_only_the_cues_in_its_folder(self):
-        cwd = cue_folder()
+        cwd = fresh_cue_folder(sample_cues())
         runtime = tempfile.mkdtemp(prefix="blitzstopp-runtime-")
         traces = tempfile.mkdtemp(prefix="blitzstopp-trace-")
         self.addCleanup(shutil.rmtree, cwd, True)
@@ -116,8 +122,8 @@ class NoFilesWritten(unittest.TestCase):
                  "the cues to be read")
             # The other two windows, each closed with the keyboard once it has it.
             game_window = x.find_window(GAME)
-            for letter, title, keys in (("e", "Einstellungen", ("Tab", "space")),
-                                        ("s", "Spielregeln", ("space",))):
+            for letter, title, keys in (("e", SETTINGS, ("Tab", "space")),
+                                        ("s", RULES, ("space",))):
                 x.choose(letter)
                 x.wait_focus(x.find_window(title))
                 x.key(*keys)
@@ -145,7 +151,7 @@ class NoFilesWritten(unittest.TestCase):
                 continue
             for path in resolved:
                 if path == cwd or path.startswith(cwd + os.sep):
-                    if os.path.relpath(path, cwd) in CUES:
+                    if os.path.relpath(path, cwd) in CUE_FILES:
                         looked_up.add(os.path.relpath(path, cwd))
                     elif path != cwd:
                         in_cwd.append(f"{name}({args}) = {result}")

@@ -7,7 +7,7 @@ import wave
 
 import numpy as np
 
-from pulse import RATE
+from support.pulse import RATE
 
 NAMES = ("bremse", "hupe", "crash")
 LOUD = 1e-3  # -60 dBFS; the null sink plays digital silence between the cues

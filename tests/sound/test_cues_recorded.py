@@ -2,7 +2,6 @@
 whose null sink is recorded: each outcome's cue is found after its key press,
 a correct drive plays nothing, and a cue started while another plays cuts it.
 
-Usage: test_cues_recorded.py PROGRAM CUE_FOLDER
 Two games play at once, each in its own X server with its own sound server:
 the lamp's colour is drawn at random, and two tables find a red one sooner.
 """
@@ -17,12 +16,13 @@ import unittest
 from dataclasses import dataclass
 from typing import Optional
 
-from blitz import BRAKE, CUE, DRIVE, KEYS, XSession, copy_cues, enter_game
+from blitz import BRAKE, CUE, DRIVE, KEYS
 from cues import LOUD, Cues, Heard, dominant_frequency
-from pulse import RATE, PulseServer, Recorder
-
-PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/blitzstopp"
-CUE_FOLDER = sys.argv.pop(1) if len(sys.argv) > 1 else "build/cues"
+from support import paths
+from support.cuefiles import copy_cues
+from support.gamewindow import enter_game
+from support.pulse import RATE, PulseServer, Recorder
+from support.xsession import XSession
 
 HUNT_FOR = 100  # seconds of rounds to find a red and a yellow or green lamp
 LAST_FREE_ROUND = 19  # the 20th start announces the result in a box
@@ -59,11 +59,11 @@ class Table:
     def __enter__(self):
         try:
             workdir = self.stack.enter_context(tempfile.TemporaryDirectory(prefix="blitz-"))
-            copy_cues(CUE_FOLDER, workdir)
+            copy_cues(paths.sample_cues(), workdir)
             server = self.stack.enter_context(PulseServer())
             self.recorder = self.stack.enter_context(Recorder(server))
             self.x = self.stack.enter_context(
-                XSession(PROGRAM, workdir=workdir, screen="1024x768x24",
+                XSession(paths.program(), workdir=workdir, screen="1024x768x24",
                          env=server.client_env()))
             self.game = enter_game(self.x)
         except BaseException:
@@ -231,7 +231,7 @@ class Latencies:
 
 class CuesRecorded(unittest.TestCase):
     def setUp(self):
-        self.cues = Cues(CUE_FOLDER)
+        self.cues = Cues(paths.sample_cues())
         self.latencies = Latencies()
         self.heard = {}
         self.silent_drives = 0

@@ -2,22 +2,21 @@
 brake sounds the game's own stand-in tone into a PulseAudio server of the test's
 own, while a cue that is there still plays itself; standard error names the
 missing file and its folder once, however often it is missed.
-
-Usage: test_stand_in_tone.py PROGRAM CUE_FOLDER
 """
 
 import os
-import shutil
 import sys
 import tempfile
 import time
 import unittest
 
-from blitz import BRAKE, DRIVE, KEYS, XSession, enter_game
+from blitz import BRAKE, DRIVE, KEYS
 from cues import Cues, Heard, dominant_frequency
-from pulse import PulseServer, Recorder
-
-PROGRAM = CUE_FOLDER = None  # from the command line
+from support import paths
+from support.cuefiles import copy_cues
+from support.gamewindow import enter_game
+from support.pulse import PulseServer, Recorder
+from support.xsession import XSession
 
 TONE_HZ = 1047  # the stand-in tone: a short ring above the horn and below the brake's squeal
 TONE_SECONDS = 0.3
@@ -28,10 +27,9 @@ class StandInTone(unittest.TestCase):
     def test_a_missing_horn_sounds_the_stand_in_and_is_told_once(self):
         with tempfile.TemporaryDirectory(prefix="blitz-") as workdir, \
                 PulseServer() as server, Recorder(server) as recorder:
-            for name in ("bremse", "crash"):
-                shutil.copy(os.path.join(CUE_FOLDER, name + ".wav"), workdir)
-            cues = Cues(CUE_FOLDER)
-            with XSession(PROGRAM, workdir=workdir, screen="1024x768x24",
+            copy_cues(paths.sample_cues(), workdir, names=("bremse", "crash"))
+            cues = Cues(paths.sample_cues())
+            with XSession(paths.program(), workdir=workdir, screen="1024x768x24",
                           env=server.client_env()) as x:
                 game = enter_game(x)
                 heard = []
@@ -89,5 +87,4 @@ class StandInTone(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM, CUE_FOLDER = sys.argv[1:3]
-    unittest.main(argv=sys.argv[:1])
+    unittest.main()

@@ -2,22 +2,19 @@
 and one that takes the connection and never answers. The game plays on: the
 wrong presses show their messages at once, the next start clears them, and
 "Beenden" ends the program.
-
-Usage: test_without_server.py PROGRAM CUE_FOLDER
 """
 
 import contextlib
 import os
-import sys
 import tempfile
 import time
 import unittest
 
-from blitz import XSession, copy_cues, enter_game
-from pulse import SilentServer, SoundFolder
-
-PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/blitzstopp"
-CUE_FOLDER = sys.argv.pop(1) if len(sys.argv) > 1 else "build/cues"
+from support import paths
+from support.cuefiles import copy_cues
+from support.gamewindow import enter_game
+from support.pulse import SilentServer, SoundFolder
+from support.xsession import XSession
 
 # A handler held up by the sound server would take seconds (libpulse waits
 # that long before it gives up); the screen answers well within this.
@@ -44,8 +41,8 @@ class WithoutSoundServer(unittest.TestCase):
         for name, server in (("no server", missing_server), ("silent server", silent_server)):
             with self.subTest(name), server() as env, \
                     tempfile.TemporaryDirectory(prefix="blitz-") as workdir:
-                copy_cues(CUE_FOLDER, workdir)
-                with XSession(PROGRAM, workdir=workdir, screen="1024x768x24", env=env) as x:
+                copy_cues(paths.sample_cues(), workdir)
+                with XSession(paths.program(), workdir=workdir, screen="1024x768x24", env=env) as x:
                     self.play(x, enter_game(x))
 
     def play(self, x, game):

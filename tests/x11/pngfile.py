@@ -8,7 +8,7 @@ RGB = 2  # PNG colour type: 8-bit red, green, blue
 
 
 def crop(shot, left, top, width, height):
-    """Rows of packed RGB bytes for a rectangle of an xsession.Screenshot."""
+    """Rows of packed RGB bytes for a rectangle of a support.xsession.Screenshot."""
     step = shot.bits_per_pixel // 8
     plain_bgrx = (step == 4 and shot.little and
                   (shot.red_mask, shot.green_mask, shot.blue_mask) == (0xFF0000, 0xFF00, 0xFF))

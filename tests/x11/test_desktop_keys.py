@@ -5,14 +5,15 @@ the white subtitle reads over the picture."""
 import time
 import unittest
 
-from test_game_round import DARK, PROGRAM, GameWindow
-from xsession import XSession, close
+from support import layout, paths
+from support.gamewindow import DARK, enter_game
+from support.xsession import XSession, close
 
 # The game keys as a Russian layout types them: the keys of A, S, D, K and L on a US keyboard.
 RUSSIAN = {"a": "Cyrillic_ef", "s": "Cyrillic_yeru", "d": "Cyrillic_ve", "k": "Cyrillic_el",
            "l": "Cyrillic_de"}
-SUBTITLE = (208, 41, 14)  # left, top and height of "Das Reaktionsspiel von Quellmark"
-RED_LINE_BOTTOM = 42
+SUBTITLE = "Label1"  # "Das Reaktionsspiel von Quellmark"
+SUBTITLE_HEIGHT = 14
 AA_CONTRAST = 4.5
 
 
@@ -31,10 +32,8 @@ def contrast_with_white(colour):
 
 class DesktopKeys(unittest.TestCase):
     def test_f10_the_russian_layout_and_the_subtitle(self):
-        with XSession(PROGRAM) as x:
-            x.start()
-            game = GameWindow(x, x.pass_welcome())
-            x.wait_for(lambda s: game.lit_lamps(s) == ["red"], timeout=8, what="the red lamp")
+        with XSession(paths.program()) as x:
+            game = enter_game(x)
             with self.subTest("subtitle"):
                 self.check_subtitle(game, x.screenshot())
             with self.subTest("F10"):
@@ -49,9 +48,9 @@ class DesktopKeys(unittest.TestCase):
     def check_f10(self, x, game):
         # With the menu open, "s" chooses "Spielregeln"; on the game window it would brake.
         x.key("F10", "Down", "s")
-        x.find_window("Spielregeln")
+        x.find_window(layout.RULES)
         x.key("space")
-        self.assertTrue(x.window_gone("Spielregeln"))
+        self.assertTrue(x.window_gone(layout.RULES))
         # Esc leaves the bar, and "a" is START's again.
         x.key("F10", "Escape", "a")
         x.wait_for(lambda s: game.lit_lamps(s) == [], what="a round started after Esc")
@@ -80,8 +79,10 @@ class DesktopKeys(unittest.TestCase):
 
     def check_subtitle(self, game, shot):
         """White on the brightest pixels around the subtitle's glyphs, below the red line."""
-        left, top, height = SUBTITLE
-        rows = range(RED_LINE_BOTTOM + 2, top + height)
+        left, top = layout.corner(SUBTITLE)
+        height = SUBTITLE_HEIGHT
+        line = layout.control("Shape1")  # the red line under the title
+        rows = range(line.y + line.height + 1, top + height)
         glyphs = [px for px in range(left, left + 300) for py in rows
                   if min(game.pixel(shot, px, py)) >= 235]
         self.assertTrue(glyphs, "no white subtitle on screen")

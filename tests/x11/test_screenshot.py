@@ -6,32 +6,27 @@ import os
 import unittest
 
 from pngfile import crop, read_png, write_png
-from test_game_round import LAMP_CENTRES, LIT, PROGRAM, GameWindow
-from xsession import XSession, close
-
-# PROGRAM: the round test takes the program off the command line when it is imported.
-OUTPUT = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "screenshots",
-                      "game-window.png")
+from support import paths
+from support.gamewindow import LAMP_CENTRES, LIT, RED_LINE, enter_game
+from support.xsession import XSession, close
 
 
 class Screenshot(unittest.TestCase):
     def test_game_window_saved_as_png(self):
-        with XSession(PROGRAM) as x:
-            x.start()
-            window = x.pass_welcome()
-            game = GameWindow(x, window)
+        output = os.path.join(os.path.dirname(paths.program()), "screenshots", "game-window.png")
+        with XSession(paths.program()) as x:
             # The start-up firing lights red: the light looks like a game under way.
-            x.wait_for(lambda s: game.lit_lamps(s) == ["red"], timeout=8, what="the red lamp")
-            left, top, width, height = x.geometry(window)
+            game = enter_game(x)
+            left, top, width, height = x.geometry(game.window)
             shot = x.screenshot()
 
-        os.makedirs(os.path.dirname(OUTPUT), exist_ok=True)
-        write_png(OUTPUT, crop(shot, left, top, width, height))
+        os.makedirs(os.path.dirname(output), exist_ok=True)
+        write_png(output, crop(shot, left, top, width, height))
 
-        rows = read_png(OUTPUT)
+        rows = read_png(output)
         self.assertEqual((len(rows[0]) // 3, len(rows)), (width, height))
         probes = [(0, 0), (width - 1, height - 1), (width // 2, height // 3),
-                  (game.origin[0] - left + 300, game.origin[1] - top + 40)]
+                  (game.origin[0] - left + RED_LINE[0], game.origin[1] - top + RED_LINE[1])]
         for px, py in probes:
             self.assertEqual(tuple(rows[py][px * 3:px * 3 + 3]),
                              shot.pixel(left + px, top + py), (px, py))

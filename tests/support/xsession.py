@@ -1,7 +1,6 @@
 """A private X server with the real program in it, driven by real X key events.
 
-Used by the tests in this folder. Runs with Debian's own Python and needs
-Xvfb, xdotool and xwd (x11-apps) only.
+Runs with Debian's own Python and needs Xvfb, xdotool and xwd (x11-apps) only.
 """
 
 import os
@@ -12,13 +11,18 @@ import sys
 import tempfile
 import time
 
+from support import layout
+from support.processes import stop
+
 # The lamps and delays a test build draws with this seed: round 1 yellow after 4.8 s, round 2
 # red after 2.7 s, 5.5 s on average over the first 20 rounds, red in four of ten from round 24.
 GAME_SEED = "1623"
 
 
 class XSession:
-    def __init__(self, program, workdir=None, screen="1280x1024x24", env=None):
+    def __init__(self, program, workdir=None, screen="1280x1024x24", env=None, log=None):
+        """The program's output goes to the file log, added to it, or else to a file of
+        the session's own; either is shown when the session ends by an exception."""
         self.program = os.path.abspath(program)
         self.own_workdir = workdir is None
         self.workdir = workdir or tempfile.mkdtemp(prefix="blitzstopp-x11-")
@@ -28,6 +32,7 @@ class XSession:
         self.xvfb = None
         self.game = None
         self.output = None
+        self.log = log
         self.display = None
         self.bound_characters = set()
 
@@ -52,9 +57,7 @@ class XSession:
                 print(f"the program's output:\n{self.said()[-4000:]}", file=sys.stderr,
                       flush=True)
             self.output.close()
-        if self.xvfb:
-            self.xvfb.terminate()
-            self.xvfb.wait()
+        stop(self.xvfb)
         shutil.rmtree(self.home, ignore_errors=True)
         if self.own_workdir:
             shutil.rmtree(self.workdir, ignore_errors=True)
@@ -70,7 +73,9 @@ class XSession:
 
     def start(self, *args):
         # Into a file: a pipe read only once the program has ended would stop it once full.
-        self.output = tempfile.TemporaryFile()
+        if self.output:
+            self.output.close()
+        self.output = open(self.log, "ab+") if self.log else tempfile.TemporaryFile()
         self.game = subprocess.Popen([self.program, *args], cwd=self.workdir, env=self.env(),
                                      stdout=self.output, stderr=subprocess.STDOUT)
         return self.game
@@ -98,9 +103,7 @@ class XSession:
         """The id of the visible window with exactly this title."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            out = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$",
-                           check=False)
-            ids = out.split()
+            ids = self.visible_windows(title)
             if ids:
                 return ids[-1]
             self.check_alive()
@@ -110,12 +113,14 @@ class XSession:
     def window_gone(self, title, timeout=5):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            out = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$",
-                           check=False)
-            if not out.split():
+            if not self.visible_windows(title):
                 return True
             time.sleep(0.05)
         return False
+
+    def visible_windows(self, title):
+        return self.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$",
+                        check=False).split()
 
     def wait_focus(self, window, timeout=10):
         """Waits until the X server sends the keys to this window: one that has only just
@@ -127,17 +132,21 @@ class XSession:
             self.check_alive()
             time.sleep(0.05)
 
-    def choose(self, letter):
+    def choose(self, letter, wait_open=None):
         """A command of the game window's "Datei" menu, by its letter, once the menu that
-        Alt+D opens is on the screen; FAHREN (&D) must be disabled, or Alt+D clicks it."""
+        Alt+D opens is open (as wait_open waits for it, or else on the screen); FAHREN (&D)
+        must be disabled, or Alt+D clicks it."""
         self.key("alt+d")
+        (wait_open or self.wait_menu)()
+        self.key(letter)
+
+    def wait_menu(self):
         deadline = time.monotonic() + 10
         while not self.menu_open():
             if time.monotonic() > deadline:
                 raise AssertionError("Alt+D opens no menu")
             self.check_alive()
             time.sleep(0.05)
-        self.key(letter)
 
     def menu_open(self):
         # The program's windows are the only ones on this server, and its menus the only
@@ -184,14 +193,18 @@ class XSession:
                               for arg in ("-e", f"keycode {code} = U{ord(c):04X} U{ord(c):04X}")])
         self.bound_characters.update(wanted)
 
-    def pass_welcome(self, name1="Anna", name2="Ben"):
-        """Types two names into the welcome window and presses OK; returns the game window."""
-        self.wait_focus(self.find_window("Willkommen bei Blitzstopp 1.0"))
-        self.type(name1)
-        self.key("Tab")
-        self.type(name2)
+    def pass_welcome(self, names=("Anna", "Ben"), timeout=10):
+        """Types two names into the welcome window, or leaves its presets without names,
+        and presses OK; returns the game window."""
+        self.wait_focus(self.find_window(layout.WELCOME, timeout))
+        if names:
+            self.type(names[0])
+            self.key("Tab")
+            self.type(names[1])
+        else:
+            self.key("Tab")
         self.key("Tab", "space")
-        game = self.find_window("Blitzstopp 1.0 by Quellmark")
+        game = self.find_window(layout.GAME)
         self.wait_focus(game)
         return game
 

@@ -1,7 +1,7 @@
 """A private PulseAudio server with a null sink, a recorder of what the sink
 plays, and a stand-in server that takes connections and never answers.
 
-Used by the tests in this folder; needs pulseaudio and pulseaudio-utils only.
+Needs pulseaudio and pulseaudio-utils only.
 """
 
 import os
@@ -15,20 +15,11 @@ import wave
 
 import numpy as np
 
+from support.processes import stop
+
 RATE = 44100
 SINK = "blitz"
-
-
-def stop(process, timeout=10):
-    """Ends a process this test started: politely, then for sure."""
-    if process is None or process.poll() is not None:
-        return
-    process.terminate()
-    try:
-        process.wait(timeout)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
+RECORDED_SINK = f"rate={RATE} channels=1 format=s16le norewinds=1"
 
 
 class SoundFolder:
@@ -52,11 +43,13 @@ class SoundFolder:
 
 
 class PulseServer(SoundFolder):
-    """pulseaudio with no system or user configuration, one mono null sink and
-    one native socket, run in the foreground so that the test owns its process."""
+    """pulseaudio with no system or user configuration, one null sink and one native
+    socket, run in the foreground so that the test owns its process. The sink is mono, as
+    the Recorder reads it, unless other options of module-null-sink are given."""
 
-    def __init__(self):
+    def __init__(self, sink_options=RECORDED_SINK):
         super().__init__()
+        self.sink_options = sink_options
         self.process = None
         self.log = os.path.join(self.path, "pulseaudio.log")
 
@@ -76,8 +69,7 @@ class PulseServer(SoundFolder):
                 ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm",
                  "--use-pid-file=no", "--no-cpu-limit", "--realtime=no", "--high-priority=no",
                  "--log-target=stderr",
-                 "-L", f"module-null-sink sink_name={SINK} rate={RATE} channels=1 format=s16le"
-                 " norewinds=1",
+                 "-L", f"module-null-sink sink_name={SINK} {self.sink_options}",
                  "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1"],
                 env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         try:

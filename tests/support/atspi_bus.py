@@ -10,18 +10,17 @@ import importlib
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
-
-from xsession import XSession  # noqa: E402  (after the path to the X helpers)
+from support import layout, paths
+from support.processes import stop
+from support.xsession import XSession
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 REGISTRY = "/usr/libexec/at-spi2-registryd"
-APPLICATION = "blitzstopp"
+APPLICATION = layout.PROGRAM_NAME
 
 
 class AccessibilityBus:
@@ -68,13 +67,7 @@ class AccessibilityBus:
 
     def __exit__(self, *exc):
         for process in (self.registry, self.launcher):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            stop(process, 5)
         if self.runtime:
             shutil.rmtree(self.runtime, ignore_errors=True)
 
@@ -155,6 +148,10 @@ class AccessibilityBus:
                 return accessible
         raise AssertionError(f"no control of role {role} at {corner}")
 
+    def game_control(self, window, role, name):
+        """A control of the game window by its name in the window's layout."""
+        return self.control_at(window, role, layout.corner(name))
+
 
 class BusTest(unittest.TestCase):
     """Tests that share one bus; each starts the program in an X session of its own."""
@@ -169,11 +166,19 @@ class BusTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.bus.__exit__(None, None, None)
 
-    def start(self, program):
-        """A running program in a fresh X session, and its application object on the bus."""
-        x = self.enterContext(self.bus.session(program))
+    def start(self):
+        """The program running in a fresh X session, and its application object on the bus."""
+        x = self.enterContext(self.bus.session(paths.program()))
         x.start()
         return x, self.bus.application(x.game.pid)
+
+    def enter_game(self):
+        """The program past its welcome window: its session, its application object, and
+        its game window by its X id and on the bus."""
+        x, app = self.start()
+        self.bus.window(app, layout.WELCOME)
+        window_id = x.pass_welcome()
+        return x, app, window_id, self.bus.window(app, layout.GAME)
 
 
 def children(accessible):

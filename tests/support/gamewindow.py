@@ -1,0 +1,58 @@
+"""The game window on the screen: its client area found by the red line under the title,
+its lamps and message lines read from screen dumps at the places of its layout."""
+
+import time
+
+from support import layout
+from support.xsession import close
+
+RED, MAROON, YELLOW, OLIVE, LIME, GREEN = ((255, 0, 0), (128, 0, 0), (255, 255, 0),
+                                          (128, 128, 0), (0, 255, 0), (0, 128, 0))
+LAMP_CENTRES = {colour: layout.centre(name)
+                for colour, name in zip(("red", "yellow", "green"), layout.LAMPS)}
+LIT = {"red": RED, "yellow": YELLOW, "green": LIME}
+DARK = {"red": MAROON, "yellow": OLIVE, "green": GREEN}
+MESSAGE_LINES = ("hinweis1", "hinweis2")
+
+_line = layout.control("Shape1")
+# A point of the red line under the title, in the client area.
+RED_LINE = (_line.x + _line.width // 2, _line.y)
+
+
+class GameWindow:
+    """Client-area coordinates of the game window, below its menu bar."""
+
+    def __init__(self, x, window_id):
+        self.x = x
+        self.window = window_id
+        left, top, _, height = x.geometry(window_id)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            shot = x.screenshot()
+            for y in range(top, top + height):
+                if shot.pixel(left + RED_LINE[0], y) == RED:
+                    self.origin = (left, y - RED_LINE[1])
+                    return
+            time.sleep(0.1)
+        raise AssertionError("the red line under the title is not on screen")
+
+    def pixel(self, shot, x, y):
+        return shot.pixel(self.origin[0] + x, self.origin[1] + y)
+
+    def lamp(self, shot, colour):
+        return self.pixel(shot, *LAMP_CENTRES[colour])
+
+    def lit_lamps(self, shot):
+        return [c for c in LIT if close(self.lamp(shot, c), LIT[c])]
+
+    def message_line_red(self, shot, line):
+        # The line's top-left corner, where no letter reaches.
+        return self.pixel(shot, *layout.corner(MESSAGE_LINES[line])) == RED
+
+
+def enter_game(x, *args):
+    """Starts the program, names the players and waits for the start-up's red lamp."""
+    x.start(*args)
+    game = GameWindow(x, x.pass_welcome())
+    x.wait_for(lambda s: game.lit_lamps(s) == ["red"], timeout=10, what="the start-up's red lamp")
+    return game

@@ -1,0 +1,26 @@
+"""Where the program under test, its sample cues and its build folder are: CTest hands
+them over in the environment; run by hand, the folder `build` of the working directory."""
+
+import os
+
+
+def _path(variable, default):
+    return os.path.abspath(os.environ.get(variable, default))
+
+
+def program():
+    return _path("BLITZSTOPP_PROGRAM", "build/blitzstopp")
+
+
+def sample_cues():
+    """The folder of the three sample cues the build made."""
+    return _path("BLITZSTOPP_CUES", "build/cues")
+
+
+def build_folder():
+    return _path("BLITZSTOPP_BUILD", "build")
+
+
+def xdriver():
+    """The benchmark's X driver, bench_xdriver."""
+    return _path("BLITZSTOPP_XDRIVER", "build/bench/bench_xdriver")
