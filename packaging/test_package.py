@@ -18,7 +18,7 @@ from xsession import XSession  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build")
 APP_ID = "de.quellmark.blitzstopp"
-ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+ICON_SIZES = os.environ["BLITZSTOPP_ICON_SIZES"].split(",")  # from assets/CMakeLists.txt
 CUES = ("bremse.wav", "hupe.wav", "crash.wav")
 
 EXPECTED_FILES = {

@@ -1,14 +1,15 @@
-#include "ui/FramedWindow.h"
+#include "platform/FramedWindow.h"
 
 #include "platform/Colours.h"
 #include "platform/FocusRules.h"
 #include "platform/Fonts.h"
 
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScrollArea>
 #include <QWindow>
 
-namespace ui {
+namespace platform {
 
 namespace {
 
@@ -25,46 +26,64 @@ protected:
     void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
 };
 
+void paintNavy(QWidget& widget) {
+    setColour(widget, QPalette::Window, clNavy);
+    widget.setAutoFillBackground(true);
+}
+
 } // namespace
 
 FramedWindow::FramedWindow(const WindowPlacement& placement)
-    : QWidget(nullptr, resizableFrame), outerSize(placement.frameSize),
-      scroller(new ClientScroller(this)), controls(new QWidget) {
+    : QMainWindow(nullptr, placement.frame == Frame::resizable ? resizableFrame : Qt::Window),
+      kind(placement.frame), outerSize(placement.size), controls(new QWidget) {
     setWindowTitle(QString::fromUtf8(placement.title));
-    setFont(platform::pixelFont("MS Sans Serif", 11));
-    QPalette navy = palette();
-    navy.setColor(QPalette::Window, platform::clNavy);
-    setPalette(navy);
-    setAutoFillBackground(true);
+    setFont(pixelFont("MS Sans Serif", 11));
     // Ending the program is the main window's business alone.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setFocusPolicy(Qt::NoFocus);
-    scroller->setWidgetResizable(false);
-    scroller->setWidget(controls); // the scroll area owns the client area from here on
-    controls->setAutoFillBackground(true);
-
+    if (kind == Frame::fixed) {
+        controls->setFixedSize(placement.size);
+        paintNavy(*controls);
+        setCentralWidget(controls);
+    } else {
+        scroller = new ClientScroller;
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setFocusPolicy(Qt::NoFocus);
+        scroller->setWidgetResizable(false);
+        paintNavy(*scroller);
+        scroller->setWidget(controls); // the scroll area owns the client area from here on
+        controls->setAutoFillBackground(true);
+        setCentralWidget(scroller);
+        // However small the window is made, the controls scroll in what is left.
+        layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    }
     // A window that was moved before it is shown opens there, frame included.
     move(placement.topLeft);
-    resize(outerSize.shrunkBy(plainFrame));
+    if (kind == Frame::resizable) {
+        resize(outerSize.shrunkBy(plainFrame));
+    }
 }
 
 QMargins FramedWindow::frame() const {
     return frameKnown ? windowHandle()->frameMargins() : plainFrame;
 }
 
-void FramedWindow::finishLayout(const std::vector<QWidget*>& tabOrder) {
-    QRect extent;
-    for (const QWidget* control : controls->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        extent |= control->geometry();
+FocusRules* FramedWindow::finishLayout(const std::vector<QWidget*>& tabOrder) {
+    if (kind == Frame::fixed) {
+        setFixedSize(sizeHint());
+    } else {
+        QRect extent;
+        for (const QWidget* control :
+             controls->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            extent |= control->geometry();
+        }
+        controls->setFixedSize(extent.right() + 1, extent.bottom() + 1);
     }
-    controls->setFixedSize(extent.right() + 1, extent.bottom() + 1);
-    new platform::FocusRules(this, tabOrder);
+    return new FocusRules(this, tabOrder);
 }
 
 bool FramedWindow::event(QEvent* event) {
-    const bool handled = QWidget::event(event);
+    const bool handled = QMainWindow::event(event);
     const QEvent::Type type = event->type();
     if (!frameKnown && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)) {
         fitToFrame();
@@ -79,12 +98,9 @@ void FramedWindow::fitToFrame() {
         return;
     }
     frameKnown = true;
-    resize(outerSize.shrunkBy(native->frameMargins()));
+    if (kind == Frame::resizable) {
+        resize(outerSize.shrunkBy(native->frameMargins()));
+    }
 }
 
-void FramedWindow::resizeEvent(QResizeEvent* event) {
-    scroller->setGeometry(rect());
-    QWidget::resizeEvent(event);
-}
-
-} // namespace ui
+} // namespace platform
