@@ -40,6 +40,8 @@ FramedWindow::FramedWindow(const WindowPlacement& placement)
     setFont(pixelFont("MS Sans Serif", 11));
     // Ending the program is the main window's business alone.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // A window that was moved before it is shown opens there, frame included.
+    move(placement.topLeft);
 
     if (kind == Frame::fixed) {
         controls->setFixedSize(placement.size);
@@ -56,10 +58,6 @@ FramedWindow::FramedWindow(const WindowPlacement& placement)
         setCentralWidget(scroller);
         // However small the window is made, the controls scroll in what is left.
         layout()->setSizeConstraint(QLayout::SetNoConstraint);
-    }
-    // A window that was moved before it is shown opens there, frame included.
-    move(placement.topLeft);
-    if (kind == Frame::resizable) {
         resize(outerSize.shrunkBy(plainFrame));
     }
 }
