@@ -11,9 +11,7 @@ tools/install-deps.sh test
 
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBLITZSTOPP_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target blitzstopp sample_cues \
-    bench_xdriver bench_bare bench_bare_multimedia bench_bare_text \
-    bench_keys bench_timer bench_handlers bench_cues
+cmake --build "$build" -j "$(nproc)" --target bench_programs
 
 report=bench-report
 for option in "$@"; do

@@ -8,9 +8,9 @@
 //       comes while the other player's cue plays. Run it with and without a
 //       sound server (PULSE_SERVER) to compare.
 
+#include "FakeServices.h"
 #include "bench/BenchClock.h"
 #include "bench/JsonLine.h"
-#include "fakes/FakePlatform.h"
 #include "game/GameState.h"
 #include "platform/PushButton.h"
 #include "platform/QtLightTimer.h"

@@ -2,7 +2,8 @@
 
 namespace game {
 
-GameHandlers::GameHandlers(GameState& state, GameDisplay& display, const Platform& platform)
-    : state(state), display(display), platform(platform) {}
+GameHandlers::GameHandlers(GameState& state, GameDisplay& display, LightTimer& Timer1,
+                           const HandlerServices& services)
+    : state(state), display(display), Timer1(Timer1), services(services) {}
 
 } // namespace game

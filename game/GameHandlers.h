@@ -13,9 +13,8 @@ namespace game {
 
 struct Player;
 
-// What the handlers need from outside the window's controls.
-struct Platform {
-    LightTimer& Timer1;
+// What the handlers need from outside the game window.
+struct HandlerServices {
     Clock& clock;
     RandomSource& random;
     SoundCue& sound;
@@ -24,11 +23,13 @@ struct Platform {
 
 // The game window's handlers: the round cycle (FormCreate, startClick, Timer1Timer,
 // Neustart1Click in RoundCycle.cpp) and both players' reactions (in Reactions.cpp).
-// They change the window only through its display operations. A GameError
-// ends a handler where it is raised and leaves reporting to the caller.
+// They change the window only through its display operations and its light
+// timer. A GameError ends a handler where it is raised and leaves reporting to
+// the caller.
 class GameHandlers {
 public:
-    GameHandlers(GameState& state, GameDisplay& display, const Platform& platform);
+    GameHandlers(GameState& state, GameDisplay& display, LightTimer& Timer1,
+                 const HandlerServices& services);
 
     // The moment this round's lamp lit; 0 while no lamp has lit.
     DateTime lightOnTime = 0;
@@ -64,7 +65,8 @@ private:
 
     GameState& state;
     GameDisplay& display;
-    Platform platform;
+    LightTimer& Timer1;
+    HandlerServices services;
 };
 
 } // namespace game

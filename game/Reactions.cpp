@@ -36,21 +36,21 @@ void GameHandlers::drive(const Player& player) {
 }
 
 bool GameHandlers::lampHasLit() const {
-    return !platform.Timer1.enabled() && lightOnTime != 0;
+    return !Timer1.enabled() && lightOnTime != 0;
 }
 
 void GameHandlers::timedBrake(const Player& player) {
     // The press is timed before anything is shown or played.
-    const double milliseconds = reactionMilliseconds(lightOnTime, platform.clock.now());
+    const double milliseconds = reactionMilliseconds(lightOnTime, services.clock.now());
     display.setText(player.lastTime, millisecondsText(milliseconds));
-    platform.sound.start(brakeCue);
+    services.sound.start(brakeCue);
     disableButtons(player);
     // The total grows by exactly what the field shows.
     addToTotal(player, toInt32(display.text(player.lastTime)));
 }
 
 void GameHandlers::wrongBrake(const Player& player) {
-    platform.sound.start(hornCue);
+    services.sound.start(hornCue);
     display.setColour(player.message, Colour::clRed);
     display.setCaption(player.message, player.brakeMessage);
     disableButtons(player);
@@ -63,7 +63,7 @@ void GameHandlers::correctDrive(const Player& player) {
 }
 
 void GameHandlers::wrongDrive(const Player& player) {
-    platform.sound.start(crashCue);
+    services.sound.start(crashCue);
     display.setColour(player.message, Colour::clRed);
     display.setCaption(player.message, player.driveMessage);
     addToTotal(player, wrongDrivePoints);

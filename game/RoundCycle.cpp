@@ -22,7 +22,7 @@ constexpr std::array litLamps{Lamp::rot_an, Lamp::gelb_an, Lamp::gruen_an};
 } // namespace
 
 void GameHandlers::FormCreate() {
-    platform.random.randomize();
+    services.random.randomize();
     state.rounds = defaultRounds;
     display.setText(Field::rundenr2, decimalText(state.rounds));
 }
@@ -34,12 +34,12 @@ void GameHandlers::startClick() {
     for (const Button button : {Button::stop, Button::stop2, Button::fahr1, Button::fahr2}) {
         display.setEnabled(button, true);
     }
-    state.light = platform.random.random(lampCount);
-    platform.Timer1.setEnabled(false);
+    state.light = services.random.random(lampCount);
+    Timer1.setEnabled(false);
     hideLitLamps();
     clearLastTimes();
-    platform.Timer1.setInterval(shortestDelay + platform.random.random(delaySpread));
-    platform.Timer1.setEnabled(true);
+    Timer1.setInterval(shortestDelay + services.random.random(delaySpread));
+    Timer1.setEnabled(true);
     ++state.roundNo;
     display.setText(Field::rundenr, decimalText(state.roundNo));
     display.setText(Field::rundenr2, decimalText(state.rounds));
@@ -55,11 +55,11 @@ void GameHandlers::Timer1Timer() {
     for (std::int32_t code = 0; code < lampCount; ++code) {
         if (state.light == code) {
             display.setShown(litLamps[static_cast<std::size_t>(code)], true);
-            platform.Timer1.setEnabled(false);
+            Timer1.setEnabled(false);
         }
     }
     // Read last, once the lamp is out, so a reaction is timed from what was seen.
-    lightOnTime = platform.clock.now();
+    lightOnTime = services.clock.now();
 }
 
 void GameHandlers::Neustart1Click() {
@@ -68,7 +68,7 @@ void GameHandlers::Neustart1Click() {
     lightOnTime = 0;
     clearMessageLine(Caption::hinweis2);
     clearMessageLine(Caption::hinweis1);
-    platform.Timer1.setEnabled(false);
+    Timer1.setEnabled(false);
     hideLitLamps();
     clearLastTimes();
     state.penalty1 = 0;
@@ -107,13 +107,13 @@ void GameHandlers::announceResult() {
         return;
     }
     if (state.penalty2 < state.penalty1) {
-        platform.messages.showMessage("Spieler " + state.playerName2 + " hat gewonnen!");
+        services.messages.showMessage("Spieler " + state.playerName2 + " hat gewonnen!");
     }
     if (state.penalty2 > state.penalty1) {
-        platform.messages.showMessage("Spieler " + state.playerName1 + " hat gewonnen!");
+        services.messages.showMessage("Spieler " + state.playerName1 + " hat gewonnen!");
     }
     if (state.penalty2 == state.penalty1) {
-        platform.messages.showMessage("Unentschieden!");
+        services.messages.showMessage("Unentschieden!");
     }
 }
 

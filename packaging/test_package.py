@@ -14,7 +14,7 @@ from support.cuefiles import CUE_FILES
 from support.xsession import XSession
 
 APP_ID = "de.quellmark.blitzstopp"
-ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+ICON_SIZES = os.environ["BLITZSTOPP_ICON_SIZES"].split(",")  # from assets/CMakeLists.txt
 
 EXPECTED_FILES = {
     "usr/bin/blitzstopp",

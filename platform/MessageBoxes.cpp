@@ -1,6 +1,7 @@
 #include "platform/MessageBoxes.h"
 
 #include "platform/Cp1252.h"
+#include "platform/WindowOps.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -25,10 +26,7 @@ void runModalBox(const QString& caption, const QString& text, QMessageBox::Icon 
     box.setWindowModality(Qt::ApplicationModal);
     QPointer<QWidget> wasActive = QApplication::activeWindow();
     box.exec();
-    // Desktops without a window manager leave the keyboard nowhere when the box goes.
-    if (wasActive && wasActive->isVisible()) {
-        wasActive->activateWindow();
-    }
+    giveKeyboardBack(wasActive);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Draws the application icon, a traffic light at red with a lightning bolt, as PNG files
-// blitzstopp-NN.png at the sizes desktops ask for.
+// blitzstopp-NN.png at the sizes desktops ask for, as assets/CMakeLists.txt lists them.
 // The shapes are those of assets/blitzstopp.svg on the same 256-unit grid; change both together.
 // Usage: make_icon OUTPUT_FOLDER
 
@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::array<int, 8> kSizes{16, 22, 24, 32, 48, 64, 128, 256};
+constexpr std::array kSizes{BLITZSTOPP_ICON_SIZES};
 constexpr double kGrid = 256;
 const QColor kOutline(0x0b, 0x0c, 0x0f);
 

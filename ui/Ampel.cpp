@@ -14,7 +14,7 @@
 #include "platform/QtLightTimer.h"
 #include "platform/ReadOnlyField.h"
 #include "platform/Shape.h"
-#include "ui/WindowOps.h"
+#include "platform/WindowOps.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -28,16 +28,12 @@ namespace {
 using platform::FontStyle;
 using platform::pixelFont;
 
-constexpr int clientWidth = 818;
-constexpr int clientHeight = 631;
+const platform::WindowPlacement placement{
+    "Blitzstopp 1.0 by Quellmark", {120, 52}, {818, 631}, platform::Frame::fixed};
 constexpr int startUpInterval = 3000; // the light timer is armed from the window's creation
 
 const char* const panelPicture = ":/assets/panel.jpg";
 const char* const trafficLightPicture = ":/assets/ampel.jpg";
-
-QFont defaultFont() {
-    return pixelFont("MS Sans Serif", 11);
-}
 
 struct PictureSpec {
     platform::Picture* TForm1::*member;
@@ -195,27 +191,16 @@ const MenuSpec menuCommands[] = {
 
 } // namespace
 
-TForm1::TForm1(game::GameState& state, const GameWindowServices& services)
-    : Timer1(std::make_unique<platform::QtLightTimer>(startUpInterval, true)),
-      handlers(state, *this,
-               {*Timer1, services.clock, services.random, services.sound, services.messages}) {
-    setWindowTitle("Blitzstopp 1.0 by Quellmark");
-    setFont(defaultFont());
-    client = new QWidget(this);
-    client->setFixedSize(clientWidth, clientHeight);
-    setCentralWidget(client);
-    // Navy behind the controls; the menu bar keeps the desktop's looks.
-    QPalette navy = client->palette();
-    navy.setColor(QPalette::Window, platform::clNavy);
-    client->setPalette(navy);
-    client->setAutoFillBackground(true);
+TForm1::TForm1(game::GameState& state, const game::HandlerServices& services)
+    : FramedWindow(placement),
+      Timer1(std::make_unique<platform::QtLightTimer>(startUpInterval, true)),
+      handlers(state, *this, *Timer1, services) {
     createControls();
     createMenu();
     stackControls();
     bindEvents();
-    // Not resizable by its border; the client area keeps its size below the menu bar.
-    setFixedSize(sizeHint());
-    move(120, 52);
+    focus = finishLayout(
+        {start, stop, Zeit, stop2, Zwei, rundenr, points1, points2, fahr1, fahr2, rundenr2});
     handlers.FormCreate();
 }
 
@@ -226,6 +211,7 @@ game::LightTimer& TForm1::lightTimer() {
 }
 
 void TForm1::createControls() {
+    QWidget* const client = clientArea();
     // Both panels show one decoded picture.
     std::map<QString, std::shared_ptr<platform::JpegImage>> images;
     for (const PictureSpec& row : pictures) {
@@ -356,18 +342,16 @@ void TForm1::bindEvents() {
     Timer1->setOnTick([this] { platform::runHandler([this] { handlers.Timer1Timer(); }); });
 
     keys = new platform::MnemonicKeys(this, {start, stop, fahr1, stop2, fahr2});
-    focus = new platform::FocusRules(
-        this, {start, stop, Zeit, stop2, Zwei, rundenr, points1, points2, fahr1, fahr2, rundenr2});
 }
 
 void TForm1::Einstellungen1Click() {
-    showWindow(links.settings);
+    platform::showWindow(links.settings);
 }
 void TForm1::Spielregeln1Click() {
-    showWindow(links.rules);
+    platform::showWindow(links.rules);
 }
 void TForm1::Beenden1Click() {
-    endProgram();
+    platform::endProgram();
 }
 
 // Display operations.

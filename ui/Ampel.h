@@ -3,8 +3,7 @@
 #include "game/GameDisplay.h"
 #include "game/GameHandlers.h"
 #include "game/GameState.h"
-
-#include <QMainWindow>
+#include "platform/FramedWindow.h"
 
 #include <array>
 #include <memory>
@@ -27,15 +26,7 @@ class Shape;
 
 namespace ui {
 
-// What the game window needs besides its own controls: the platform services
-// and the windows that its menu opens and the end of the program.
-struct GameWindowServices {
-    game::Clock& clock;
-    game::RandomSource& random;
-    game::SoundCue& sound;
-    game::MessageBox& messages;
-};
-
+// The windows that the game window's menu opens.
 struct GameWindowLinks {
     QWidget* settings = nullptr; // Form3
     QWidget* rules = nullptr;    // Form2
@@ -45,10 +36,10 @@ struct GameWindowLinks {
 // counter, the message lines and the menu. It holds no rules of its own: every
 // click, key and tick runs one of the game's handlers, which change the window
 // through its display operations.
-class TForm1 : public QMainWindow, public game::GameDisplay {
+class TForm1 : public platform::FramedWindow, public game::GameDisplay {
     Q_OBJECT
 public:
-    TForm1(game::GameState& state, const GameWindowServices& services);
+    TForm1(game::GameState& state, const game::HandlerServices& services);
     ~TForm1() override;
 
     void setLinks(const GameWindowLinks& links) { this->links = links; }
@@ -118,7 +109,6 @@ private:
     [[nodiscard]] platform::Shape* lampOf(game::Lamp lamp) const;
     [[nodiscard]] platform::Shape* darkLampOf(game::Lamp lamp) const;
 
-    QWidget* client = nullptr; // the client area below the menu bar
     platform::MnemonicKeys* keys = nullptr;
     platform::FocusRules* focus = nullptr;
     GameWindowLinks links;

@@ -8,7 +8,8 @@ namespace ui {
 
 namespace {
 
-const WindowPlacement placement{"Spielregeln", {245, 133}, {696, 480}};
+const platform::WindowPlacement placement{
+    "Spielregeln", {245, 133}, {696, 480}, platform::Frame::resizable};
 
 struct LabelEntry {
     platform::Label* TForm2::*member;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/FramedWindow.h"
+#include "platform/FramedWindow.h"
 
 namespace platform {
 class Label;
@@ -11,7 +11,7 @@ namespace ui {
 
 // The rules window: the rules of the game as fixed text, and a button that
 // hides the window again.
-class TForm2 : public FramedWindow {
+class TForm2 : public platform::FramedWindow {
     Q_OBJECT
 public:
     TForm2();

@@ -10,7 +10,8 @@ namespace ui {
 
 namespace {
 
-const WindowPlacement placement{"Einstellungen", {362, 340}, {385, 183}};
+const platform::WindowPlacement placement{
+    "Einstellungen", {362, 340}, {385, 183}, platform::Frame::resizable};
 
 constexpr int fewestRounds = 20;
 constexpr int mostRounds = 100;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/GameState.h"
-#include "ui/FramedWindow.h"
+#include "platform/FramedWindow.h"
 
 namespace platform {
 class Label;
@@ -13,7 +13,7 @@ namespace ui {
 
 // The settings window: the number of rounds per game, 20 to 100, written into
 // the game at every change of the scroll bar.
-class TForm3 : public FramedWindow {
+class TForm3 : public platform::FramedWindow {
     Q_OBJECT
 public:
     explicit TForm3(game::GameState& state);

@@ -4,6 +4,7 @@
 #include "platform/Label.h"
 #include "platform/NameField.h"
 #include "platform/PushButton.h"
+#include "platform/WindowOps.h"
 #include "ui/WindowControls.h"
 
 #include <QCloseEvent>
@@ -12,7 +13,8 @@ namespace ui {
 
 namespace {
 
-const WindowPlacement placement{"Willkommen bei Blitzstopp 1.0", {416, 343}, {479, 199}};
+const platform::WindowPlacement placement{
+    "Willkommen bei Blitzstopp 1.0", {416, 343}, {479, 199}, platform::Frame::resizable};
 
 // The presets are 9 characters long and stay whole; typing stops at 8.
 constexpr int nameLimit = 8;
@@ -75,7 +77,7 @@ void TForm4::OKClick() {
     state.playerName1 = platform::toCp1252(name1->text());
     state.playerName2 = platform::toCp1252(name2->text());
     hide();
-    showWindow(gameWindow);
+    platform::showWindow(gameWindow);
 }
 
 void TForm4::closeEvent(QCloseEvent* event) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/GameState.h"
-#include "ui/FramedWindow.h"
-#include "ui/WindowOps.h"
+#include "platform/FramedWindow.h"
+#include "platform/WindowOps.h"
 
 #include <functional>
 
@@ -16,11 +16,11 @@ namespace ui {
 
 // The welcome window, the program's main window: it takes the two players'
 // names, hands them to the game and opens the game window.
-class TForm4 : public FramedWindow {
+class TForm4 : public platform::FramedWindow {
     Q_OBJECT
 public:
     // onClose runs on a close request; the main window's ends the program.
-    explicit TForm4(game::GameState& state, std::function<void()> onClose = endProgram);
+    explicit TForm4(game::GameState& state, std::function<void()> onClose = platform::endProgram);
 
     // The window that OK opens.
     void setGameWindow(QWidget* window) { gameWindow = window; }

@@ -1,7 +1,7 @@
 #include "ui/Program.h"
 
 #include "platform/AppTitle.h"
-#include "ui/WindowOps.h"
+#include "platform/WindowOps.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -12,7 +12,8 @@ namespace {
 
 QIcon applicationIcon() {
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    // The sizes that assets/CMakeLists.txt builds in.
+    for (const int size : {BLITZSTOPP_ICON_SIZES}) {
         icon.addFile(QStringLiteral(":/assets/icons/blitzstopp-%1.png").arg(size),
                      QSize(size, size));
     }
@@ -36,7 +37,7 @@ Program::Program() : Form4(state), Form1(state, {clock, random, sound, messages}
 }
 
 int Program::run() {
-    showWindow(&Form4);
+    platform::showWindow(&Form4);
     QApplication::exec();
     return 0;
 }

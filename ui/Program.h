@@ -1,15 +1,15 @@
 #pragma once
 
 #include "game/GameState.h"
+#include "platform/EventClock.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SeededRandom.h"
 #include "platform/SoundCuePlayer.h"
-#include "platform/EventClock.h"
+#include "platform/WindowOps.h"
 #include "ui/Ampel.h"
 #include "ui/Ampel2.h"
 #include "ui/Ampel3.h"
 #include "ui/Ampel4.h"
-#include "ui/WindowOps.h"
 
 namespace ui {
 
@@ -37,7 +37,7 @@ public:
     TForm3 Form3; // the settings (Ampel3)
 
 private:
-    ProgramWindows windows{{&Form4, &Form1, &Form2, &Form3}};
+    platform::ProgramWindows windows{{&Form4, &Form1, &Form2, &Form3}};
 };
 
 // Sets up the application object: its title, icon and desktop id.

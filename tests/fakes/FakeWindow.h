@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fakes/FakePlatform.h"
+#include "FakeServices.h"
 #include "game/GameDisplay.h"
 
 #include <map>

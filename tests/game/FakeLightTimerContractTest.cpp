@@ -1,5 +1,5 @@
+#include "FakeLightTimer.h"
 #include "contract/LightTimerContract.h"
-#include "fakes/FakeLightTimer.h"
 
 namespace {
 

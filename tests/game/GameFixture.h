@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fakes/FakeLightTimer.h"
-#include "fakes/FakePlatform.h"
-#include "fakes/FakeWindow.h"
+#include "FakeLightTimer.h"
+#include "FakeServices.h"
+#include "FakeWindow.h"
 #include "game/GameHandlers.h"
 
 #include <gtest/gtest.h>
@@ -51,5 +51,5 @@ protected:
     fakes::ScriptedRandom random;
     fakes::RecordingSound sound;
     fakes::RecordingMessageBox messages;
-    game::GameHandlers handlers{state, window, {timer, clock, random, sound, messages}};
+    game::GameHandlers handlers{state, window, timer, {clock, random, sound, messages}};
 };

@@ -108,7 +108,7 @@ TEST_F(GameFixture, TheLampIsShownBeforeItsTimeIsTaken) {
             return 2.0;
         }
     } loggingClock{log};
-    game::GameHandlers timed{state, window, {timer, loggingClock, random, sound, messages}};
+    game::GameHandlers timed{state, window, timer, {loggingClock, random, sound, messages}};
     timed.Timer1Timer();
     EXPECT_LT(indexOf(log, "show 0"), indexOf(log, "clock"));
     EXPECT_EQ(log.back(), "clock");

@@ -8,27 +8,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 struct Picture {
-    const char* path;
+    QString path;
     int width;
     int height;
 };
 
-constexpr Picture kPictures[] = {
-    {":/assets/panel.jpg", 200, 400},
-    {":/assets/ampel.jpg", 766, 1165},
-    {":/assets/icons/blitzstopp-16.png", 16, 16},
-    {":/assets/icons/blitzstopp-22.png", 22, 22},
-    {":/assets/icons/blitzstopp-24.png", 24, 24},
-    {":/assets/icons/blitzstopp-32.png", 32, 32},
-    {":/assets/icons/blitzstopp-48.png", 48, 48},
-    {":/assets/icons/blitzstopp-64.png", 64, 64},
-    {":/assets/icons/blitzstopp-128.png", 128, 128},
-    {":/assets/icons/blitzstopp-256.png", 256, 256},
-};
+// The two pictures, then the icon at every size that assets/CMakeLists.txt builds in.
+std::vector<Picture> builtInPictures() {
+    std::vector<Picture> pictures{
+        {QStringLiteral(":/assets/panel.jpg"), 200, 400},
+        {QStringLiteral(":/assets/ampel.jpg"), 766, 1165},
+    };
+    for (const int size : {BLITZSTOPP_ICON_SIZES}) {
+        pictures.push_back(
+            {QStringLiteral(":/assets/icons/blitzstopp-%1.png").arg(size), size, size});
+    }
+    return pictures;
+}
 
 struct Sample {
     int x;
@@ -47,10 +48,10 @@ bool near(QColor actual, QColor expected) {
 } // namespace
 
 TEST(Assets, EveryPictureIsBuiltInAndDecodesAtItsSize) {
-    for (const Picture& picture : kPictures) {
-        SCOPED_TRACE(picture.path);
-        ASSERT_TRUE(QFile::exists(QString::fromLatin1(picture.path)));
-        const QImage image(QString::fromLatin1(picture.path));
+    for (const Picture& picture : builtInPictures()) {
+        SCOPED_TRACE(picture.path.toStdString());
+        ASSERT_TRUE(QFile::exists(picture.path));
+        const QImage image(picture.path);
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.width(), picture.width);
         EXPECT_EQ(image.height(), picture.height);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fakes/FakePlatform.h"
+#include "FakeServices.h"
 #include "game/GameState.h"
 #include "platform/Label.h"
 #include "platform/LabelledField.h"
@@ -17,32 +17,16 @@
 
 #include <memory>
 
-// Draws the lamp and the delay as given, lowest unless told otherwise.
-class SteerableRandom final : public game::RandomSource {
-public:
-    std::int32_t lamp = 0;
-    void randomize() override {}
-    std::int32_t random(std::int32_t n) override { return n == 3 ? lamp : 0; }
-};
-
 // The game window shown and active on Qt's offscreen platform, on fakes for
-// everything but its own controls and light timer.
+// everything but its own controls and light timer. The program's one
+// QApplication comes from the test environment.
 class GameWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "blitzstopp";
-        static char* argv[] = {name, nullptr};
-        if (!qApp) {
-            static QApplication app(argc, argv);
-        }
-    }
-
     GameWindowTest() {
         state.playerName1 = "Spieler 1";
         state.playerName2 = "Spieler 2";
         form = std::make_unique<ui::TForm1>(state,
-                                            ui::GameWindowServices{clock, random, sound, messages});
+                                            game::HandlerServices{clock, random, sound, messages});
     }
 
     void showForm() {
@@ -68,7 +52,7 @@ protected:
 
     game::GameState state;
     fakes::SettableClock clock;
-    SteerableRandom random;
+    fakes::SteerableRandom random;
     fakes::RecordingSound sound;
     fakes::RecordingMessageBox messages;
     std::unique_ptr<ui::TForm1> form;

@@ -18,7 +18,7 @@ using ui_test::WindowTest;
 
 struct WindowRow {
     const char* name;
-    std::function<std::unique_ptr<ui::FramedWindow>(game::GameState&)> create;
+    std::function<std::unique_ptr<platform::FramedWindow>(game::GameState&)> create;
     const char* title;
     QPoint topLeft;
     QSize frameSize;
@@ -47,7 +47,7 @@ protected:
     WindowTable() : window(GetParam().create(state)) {}
 
     game::GameState state;
-    std::unique_ptr<ui::FramedWindow> window;
+    std::unique_ptr<platform::FramedWindow> window;
 };
 
 TEST_P(WindowTable, OpensHiddenThenWithItsTitleAtItsPlaceAndSizeFrameIncluded) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Fonts.h"
-#include "ui/WindowOps.h"
+#include "platform/WindowOps.h"
 
 #include <QApplication>
 #include <QFont>
@@ -17,7 +17,7 @@ class WindowTest : public ::testing::Test {
 protected:
     // Shows the window as the program does and waits until it takes the keyboard.
     static void open(QWidget& window) {
-        ui::showWindow(&window);
+        platform::showWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 };

@@ -1,4 +1,4 @@
-#include "ui/WindowOps.h"
+#include "platform/WindowOps.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace ui {
+namespace platform {
 
 void showWindow(QWidget* window) {
     if (window == nullptr) {
@@ -20,6 +20,12 @@ void showWindow(QWidget* window) {
 
 void endProgram() {
     QApplication::exit(0);
+}
+
+void giveKeyboardBack(QWidget* window) {
+    if (window != nullptr && window->isVisible()) {
+        window->activateWindow();
+    }
 }
 
 ProgramWindows::ProgramWindows(std::vector<QWidget*> windows)
@@ -47,8 +53,8 @@ void ProgramWindows::afterHide() {
     if (onScreen == lastActive.end()) {
         endProgram();
     } else if (QApplication::activeWindow() == nullptr) {
-        (*onScreen)->activateWindow();
+        giveKeyboardBack(*onScreen);
     }
 }
 
-} // namespace ui
+} // namespace platform

@@ -52,6 +52,14 @@ public:
     }
 };
 
+// Draws the lamp and the delay as given, lowest unless told otherwise.
+class SteerableRandom final : public game::RandomSource {
+public:
+    std::int32_t lamp = 0;
+    void randomize() override {}
+    std::int32_t random(std::int32_t n) override { return n == 3 ? lamp : 0; }
+};
+
 class RecordingSound final : public game::SoundCue {
 public:
     std::vector<std::string> started;

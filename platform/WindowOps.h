@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace ui {
+namespace platform {
 
 // Makes the window visible if it is hidden, brings it in front and makes it
 // the active window. Nothing in it is reset.
@@ -15,10 +15,13 @@ void showWindow(QWidget* window);
 // Ends the event loop once the current event has been handled.
 void endProgram();
 
+// Makes the window active again if it is still on screen. Desktops without a
+// window manager leave the keyboard nowhere when the active window goes.
+void giveKeyboardBack(QWidget* window);
+
 // Looks after the program's windows as a group:
 // - when the active window is hidden, the one active before it that is still
-//   on screen becomes active (a desktop without a window manager would leave
-//   the keyboard nowhere);
+//   on screen gets the keyboard back;
 // - once none of them is on screen any more, as when the game window is
 //   closed with no other window open, the program ends.
 // Both wait for the current event, so a window hidden to show another does not count.
@@ -36,4 +39,4 @@ private:
     std::vector<QWidget*> lastActive; // most recently active first
 };
 
-} // namespace ui
+} // namespace platform
