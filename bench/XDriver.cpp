@@ -354,35 +354,34 @@ private:
     // Waits for the lamps to become (un)lit; the moment the deciding pixels were seen.
     double waitLamps(bool wantLit, double timeout, Lamp& found) {
         const double deadline = steadyMs() + timeout;
+        bool touched = false;
+        Time stamp = 0;
+        const auto visit = [&](const XEvent& event) {
+            const XRectangle* area = screen.damaged(event);
+            for (const Box& lamp : lamps) {
+                if (area && lamp.meets(*area) && !touched) {
+                    touched = true;
+                    stamp = reinterpret_cast<const XDamageNotifyEvent&>(event).timestamp;
+                }
+            }
+        };
+        double seen = steadyMs();
         found = lit();
-        seenByDamage = false;
         while ((found != Lamp::none) != wantLit) {
             if (steadyMs() > deadline) {
                 return -1;
             }
-            bool touched = false;
-            Time stamp = 0;
-            const double seen =
-                screen.nextEvents(std::min(deadline, steadyMs() + 50), [&](const XEvent& event) {
-                    const XRectangle* area = screen.damaged(event);
-                    for (const Box& lamp : lamps) {
-                        if (area && lamp.meets(*area)) {
-                            touched = true;
-                            stamp =
-                                stamp != 0
-                                    ? stamp
-                                    : reinterpret_cast<const XDamageNotifyEvent&>(event).timestamp;
-                        }
-                    }
-                });
+            touched = false;
+            stamp = 0;
+            seen = screen.nextEvents(std::min(deadline, steadyMs() + 50), visit);
             found = lit();
-            if ((found != Lamp::none) == wantLit) {
-                seenByDamage = touched;
-                pixelStamp = stamp;
-                return touched ? seen : steadyMs();
-            }
         }
-        return steadyMs();
+        // The pixels are read by round trips, and damage reported meanwhile waits in
+        // the queue: its stamp still tells when the server had the pixels.
+        seenByDamage = touched;
+        screen.nextEvents(steadyMs(), visit);
+        pixelStamp = stamp;
+        return seenByDamage ? seen : steadyMs();
     }
 
     double waitRepaint(const Box& box, double timeout) {

@@ -114,8 +114,13 @@ class NoFilesWritten(unittest.TestCase):
                     "-o", trace_prefix, program)
             game = GameWindow(x, x.pass_welcome())
             x.key("a")
-            # Both players press in the wait: the crash and the horn are played.
-            x.key("d", "k")
+            # Both players press in the wait: the crash and the horn are played. A cue
+            # replaced before the sound thread came to it is never read, so the horn
+            # waits until the crash has been.
+            x.key("d")
+            poll(lambda: "crash.wav" in cues_opened(trace_prefix, cwd), 10,
+                 "the crash to be read")
+            x.key("k")
             x.wait_for(lambda s: game.message_line_red(s, 0) and game.message_line_red(s, 1),
                        what="both message lines red")
             poll(lambda: cues_opened(trace_prefix, cwd) == {"hupe.wav", "crash.wav"}, 10,
