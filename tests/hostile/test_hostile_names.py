@@ -14,6 +14,11 @@ class HostileNames(unittest.TestCase):
             x.start()
             welcome = bus.window(x.app, WELCOME)
             x.wait_focus(x.find_window(WELCOME))
+            # xdotool binds a character that the keymap lacks to a spare key only for
+            # the moment of its press, and Qt reads the keymap anew when told of the
+            # change: by then the binding may be gone. So Ł is given a key for good.
+            spare = x.run("sh", "-c", "xmodmap -pke | awk 'NF == 3 {print $2; exit}'").strip()
+            x.run("xmodmap", "-e", f"keycode {spare} = Lstroke")
             x.type("a&b Łx")
             x.key("Tab")
             x.type("<b>x</b>y")  # the ninth character is refused

@@ -108,12 +108,13 @@ class NoFilesWritten(unittest.TestCase):
                     "-o", trace_prefix, program)
             game = GameWindow(x, x.pass_welcome())
             x.key("a")
-            # Both players press in the wait: the crash and the horn are played.
-            x.key("d", "k")
-            x.wait_for(lambda s: game.message_line_red(s, 0) and game.message_line_red(s, 1),
-                       what="both message lines red")
-            poll(lambda: cues_opened(trace_prefix, cwd) == {"hupe.wav", "crash.wav"}, 10,
-                 "the cues to be read")
+            # Both players press in the wait: the crash and the horn are played. The
+            # second press waits until the first cue is read, which it would replace.
+            for key, line, cues in (("d", 0, {"crash.wav"}), ("k", 1, {"hupe.wav", "crash.wav"})):
+                x.key(key)
+                x.wait_for(lambda s: game.message_line_red(s, line),
+                           what=f"message line {line + 1} red")
+                poll(lambda: cues_opened(trace_prefix, cwd) == cues, 10, f"{key}'s cue to be read")
             # The other two windows, each closed with the keyboard once it has it.
             game_window = x.find_window(GAME)
             for letter, title, keys in (("e", "Einstellungen", ("Tab", "space")),
