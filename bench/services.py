@@ -1,7 +1,8 @@
 """What the benchmark runs the programs in: a private X server (the tests'
-XSession), a PulseAudio server with only a null sink, and the programs we start
-and time."""
+XSession), a PulseAudio server with only a null sink, the tests' PipeWire server
+with one, and the programs we start and time."""
 
+import contextlib
 import json
 import os
 import shutil
@@ -12,6 +13,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "x11"))
 from xsession import XSession  # noqa: E402  (the tests' X server helper)
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "sound"))
+from pulse import PipeWireServer  # noqa: E402  (the tests' PipeWire with a null sink)
 
 NO_SERVER = {"PULSE_SERVER": "unix:/nonexistent/pulse-socket"}
 
@@ -124,8 +128,15 @@ def machine():
     qt = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libqt6core6"],
                         capture_output=True, text=True).stdout.strip()
     return (f"{model}, {os.cpu_count()} cores, {distro}Linux {kernel}, Qt {qt or '?'}, "
-            f"Xvfb, PulseAudio null sink")
+            f"Xvfb, PulseAudio and PipeWire null sinks")
 
 
-__all__ = ["XSession", "NullSinkServer", "NO_SERVER", "json_lines", "Driver", "thread_cpu_ms", "cpu_between",
+__all__ = ["XSession", "NullSinkServer", "NO_SERVER", "pipewire_env", "json_lines", "Driver", "thread_cpu_ms", "cpu_between",
            "resident_kb", "machine"]
+
+
+@contextlib.contextmanager
+def pipewire_env():
+    """A PipeWire server of our own with a null sink as the default; what reaches it."""
+    with PipeWireServer() as server:
+        yield server.client_env()
