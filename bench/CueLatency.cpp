@@ -1,7 +1,7 @@
 // From the start of a cue to its first sound in the sound server: a recording
 // of the null sink's monitor in 1 ms pieces finds the first sample that is not
-// silence. Side by side, in turn: the game's SoundCuePlayer (QSoundEffect on
-// its sound thread) and two QAudioSink prototypes with the samples decoded in
+// silence. Side by side, in turn: the game's SoundCuePlayer (libpulse, a
+// stream per cue) and two QAudioSink prototypes with the samples decoded in
 // advance. Run in the folder of the cues; one line of JSON per cue.
 //
 //   bench_cues [--trials N] [--buffer MS]
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     bench::PreparedCue perCue("bremse.wav", bench::PreparedCue::Stream::perCue, bufferMs);
     bench::PreparedCue kept("bremse.wav", bench::PreparedCue::Stream::kept, bufferMs);
     const std::vector<Path> paths{
-        {"SoundCuePlayer (QSoundEffect)", [&player] { player.start("./bremse.wav"); }},
+        {"SoundCuePlayer (libpulse)", [&player] { player.start("./bremse.wav"); }},
         {"QAudioSink, stream per cue", [&perCue] { perCue.start(); }},
         {"QAudioSink, stream kept open", [&kept] { kept.start(); }},
     };

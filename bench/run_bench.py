@@ -4,6 +4,7 @@ under its own D-Bus session; --quick shows that everything runs, in about a
 minute, and its figures mean nothing."""
 
 import argparse
+import contextlib
 import json
 import os
 import subprocess
@@ -16,7 +17,7 @@ import game_ui  # noqa: E402
 import key_delivery  # noqa: E402
 from play import Rounds, idle_cpu, reaction_trials  # noqa: E402
 from report import plain_table, write_report  # noqa: E402
-from services import BENCH_SINK, NO_SERVER, json_lines, machine  # noqa: E402
+from services import BENCH_SINK, NO_SERVER, json_lines, machine, pipewire_env  # noqa: E402
 from stats import percentile, summary  # noqa: E402
 from support.processes import resident_kib, stop  # noqa: E402
 from support.pulse import PulseServer  # noqa: E402
@@ -115,10 +116,16 @@ class Bench:
                 cwd=self.args.cues)
 
     def cues(self, env):
-        self.log("cue latency: start -> first sound at the null sink")
-        self.raw["cues"] = json_lines(
-            [self.program("bench_cues"), "--trials", str(self.plan["cue_trials"])], env,
-            cwd=self.args.cues)
+        """On the PulseAudio server of the run, then on a PipeWire server of its own."""
+        self.raw["cues"] = []
+        for name, server in (("PulseAudio", contextlib.nullcontext({})),
+                             ("PipeWire", pipewire_env())):
+            self.log(f"cue latency: start -> first sound at the null sink, {name}")
+            with server as server_env:
+                lines = json_lines([self.program("bench_cues"), "--trials",
+                                    str(self.plan["cue_trials"])], dict(env, **server_env),
+                                   cwd=self.args.cues)
+            self.raw["cues"] += [dict(line, path=f"{line['path']}, {name}") for line in lines]
 
     def footprint(self, x, geometry):
         """A game played without the accessibility bridge: memory after the

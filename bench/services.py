@@ -1,9 +1,12 @@
 """What the benchmark runs the programs in beside the tests' X session and sound server:
 the programs we start and time, and the machine they run on."""
 
+import contextlib
 import json
 import os
 import subprocess
+
+from support.pulse import PipeWireServer
 
 NO_SERVER = {"PULSE_SERVER": "unix:/nonexistent/pulse-socket"}
 # The cues are timed on the null sink as pulseaudio makes it by default: in stereo, and
@@ -54,5 +57,11 @@ def machine():
     qt = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libqt6core6"],
                         capture_output=True, text=True).stdout.strip()
     return (f"{model}, {os.cpu_count()} cores, {distro}Linux {kernel}, Qt {qt or '?'}, "
-            f"Xvfb, PulseAudio null sink")
+            f"Xvfb, PulseAudio and PipeWire null sinks")
 
+
+@contextlib.contextmanager
+def pipewire_env():
+    """A PipeWire server of our own with a null sink as the default; what reaches it."""
+    with PipeWireServer() as server:
+        yield server.client_env()

@@ -63,7 +63,7 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(fields["Section"], "games")
         self.assertIn("@", fields["Maintainer"])
         depends = {d.strip().split(" ")[0] for d in fields["Depends"].split(",")}
-        for package in ("libqt6widgets6", "libqt6multimedia6", "libjpeg62-turbo",
+        for package in ("libqt6widgets6", "libpulse0", "libjpeg62-turbo",
                         "fonts-liberation2", "fonts-dejavu-core", "qt6-qpa-plugins"):
             self.assertIn(package, depends)
         self.assertIn("reaction game", run("dpkg-deb", "-f", self.deb, "Description"))

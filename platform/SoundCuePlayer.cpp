@@ -35,15 +35,17 @@ std::string printableText(const std::string& text) {
 
 } // namespace
 
-SoundCuePlayer::SoundCuePlayer(QObject* parent)
+SoundCuePlayer::SoundCuePlayer(QObject* parent, int readyWithinMs)
     : QObject(parent), thread(std::make_unique<QThread>()),
       worker(std::make_unique<SoundWorker>(slot)) {
     thread->setObjectName(QStringLiteral("sound cues"));
     worker->moveToThread(thread.get());
+    connect(thread.get(), &QThread::started, worker.get(), &SoundWorker::prepare,
+            Qt::DirectConnection);
     connect(worker.get(), &SoundWorker::cueStarted, this, &SoundCuePlayer::started);
     connect(worker.get(), &SoundWorker::cueFailed, this, &SoundCuePlayer::cannotPlay);
     deadline.setSingleShot(true);
-    deadline.setInterval(readyWithin);
+    deadline.setInterval(readyWithinMs);
     connect(&deadline, &QTimer::timeout, this, &SoundCuePlayer::giveUpWaiting);
     thread->start();
 }
@@ -53,9 +55,8 @@ SoundCuePlayer::~SoundCuePlayer() {
     worker->disconnect(this);
     worker->end();
     if (!thread->wait(QDeadlineTimer(shutdownWait))) {
-        // The sound server holds the thread in a call that can last half a minute,
-        // and with it a lock that Qt Multimedia's exit handlers wait for. A QThread
-        // destroyed while running aborts, so the process ends here without them.
+        // A cue file that is slow to read holds the thread. A QThread destroyed
+        // while running aborts, so the process ends here, as it would have anyway.
         std::fflush(nullptr);
         std::_Exit(EXIT_SUCCESS);
     }

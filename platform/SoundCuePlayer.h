@@ -28,7 +28,8 @@ class SoundCuePlayer final : public QObject, public game::SoundCue {
     Q_OBJECT
 
 public:
-    explicit SoundCuePlayer(QObject* parent = nullptr);
+    // A cue not ready within `readyWithinMs` sounds the stand-in in its place.
+    explicit SoundCuePlayer(QObject* parent = nullptr, int readyWithinMs = readyWithin);
     ~SoundCuePlayer() override;
 
     void start(const std::string& path) override;

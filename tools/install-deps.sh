@@ -6,7 +6,7 @@ set -euo pipefail
 
 build_packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-qpa-plugins libgl-dev libpulse-dev
     libjpeg62-turbo-dev libxcb1-dev libxcb-sync-dev fonts-liberation2 fonts-dejavu-core
     libxkbcommon-dev libxkbcommon-x11-dev qt6-wayland
 )
@@ -16,7 +16,8 @@ test_packages=(
     at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0
     pulseaudio pulseaudio-utils sox python3-numpy
     x11-apps desktop-file-utils appstream dpkg-dev
-    libx11-dev libxtst-dev libxdamage-dev libpulse-dev
+    libx11-dev libxtst-dev libxdamage-dev qt6-multimedia-dev
+    pipewire pipewire-pulse wireplumber
     clang libclang-rt-14-dev
 )
 

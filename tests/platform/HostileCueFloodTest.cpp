@@ -37,13 +37,13 @@ std::size_t heapInUse() {
 // each cue takes the place of one that is still loading.
 class CueFlood : public ::testing::Test {
 protected:
-    // No sound server, and none spawned, before the process's first sound effect.
+    // No sound server, and none spawned, before the first player connects.
     static void SetUpTestSuite() {
         std::string pattern = (fs::temp_directory_path() / "cue-flood-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         std::ofstream(dir / "client.conf") << "autospawn = no\n";
-        // A second of 16-bit mono at 44.1 kHz takes the decoder a while to load.
+        // A second of 16-bit mono at 44.1 kHz takes a while to read.
         std::ofstream(dir / "hupe.wav", std::ios::binary) << riff(
             chunk("fmt ", format(1, 1, 44100, 16)) + chunk("data", std::string(88200, '\x10')));
         ::unsetenv("PULSE_SERVER");
@@ -52,14 +52,26 @@ protected:
     }
     static void TearDownTestSuite() { fs::remove_all(dir); }
 
-    void flood(platform::SoundCuePlayer& player, int cues) {
+    // Returns once the last cue has started or been stood in for: the cues before
+    // it were let go when it took their place. Only the last names the file so.
+    static void flood(platform::SoundCuePlayer& player, int cues) {
         const std::string cue = (dir / "hupe.wav").string();
-        for (int i = 0; i < cues; ++i) {
-            player.start(cue);
+        const QString last = QString::fromStdString((dir / "." / "hupe.wav").string());
+        bool settled = false;
+        const auto settle = [&settled, &last](const QString& outcome) {
+            settled = settled || outcome == last;
+        };
+        const QMetaObject::Connection started =
+            QObject::connect(&player, &platform::SoundCuePlayer::started, settle);
+        const QMetaObject::Connection stoodIn =
+            QObject::connect(&player, &platform::SoundCuePlayer::stoodIn, settle);
+        for (int i = 1; i <= cues; ++i) {
+            player.start(i < cues ? cue : last.toStdString());
             QTest::qWait(1);
         }
-        // Every load runs out and what was let go is deleted.
-        QTest::qWait(1500);
+        EXPECT_TRUE(QTest::qWaitFor([&settled] { return settled; }, 60000));
+        QObject::disconnect(started);
+        QObject::disconnect(stoodIn);
     }
 
     static inline fs::path dir;

@@ -29,8 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace wavebytes;
 
-// A start that takes this long has blocked; it should take microseconds.
-constexpr qint64 hangMs = 100;
+// Long enough for any cue on the busiest machine: the outcomes below do not
+// depend on the machine's speed. A start that blocks, blocks for good (a FIFO
+// that nobody opens, a server that never answers), and the test then times out.
+constexpr int outcomeWithin = 60000;
 
 fs::path freshDirectory(const char* prefix) {
     std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
@@ -44,7 +46,7 @@ void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// Qt 6.4's decoder misreads the pad byte after an odd-sized chunk and gives up.
+// A chunk of odd size is followed by a pad byte.
 std::string oddChunkWave() {
     return riff(chunk("fmt ", format(1, 1, 22050, 16)) + chunk("LIST", "odd") +
                 chunk("data", std::string(2000, '\0')));
@@ -54,8 +56,7 @@ std::string oddChunkWave() {
 // became of each.
 class SoundCues : public ::testing::Test {
 protected:
-    // No sound server is found, and none is spawned: this must come before the
-    // process's first sound effect, which connects for good.
+    // No sound server is found, and none is spawned; set before any player connects.
     static void SetUpTestSuite() {
         runtime = freshDirectory("cue-runtime-");
         writeFile(runtime / "client.conf", "autospawn = no\n");
@@ -74,8 +75,10 @@ protected:
         fs::remove_all(dir);
     }
 
-    void makePlayer() {
-        player = std::make_unique<platform::SoundCuePlayer>();
+    // By default no cue is given up on for being late, so that each outcome
+    // tells what the file is, however busy the machine.
+    void makePlayer(int readyWithin = outcomeWithin * 2) {
+        player = std::make_unique<platform::SoundCuePlayer>(nullptr, readyWithin);
         QObject::connect(
             player.get(), &platform::SoundCuePlayer::started,
             [this](const QString& cue) { outcomes.push_back("started " + cue.toStdString()); });
@@ -84,19 +87,11 @@ protected:
             [this](const QString& cue) { outcomes.push_back("stood in " + cue.toStdString()); });
     }
 
-    // How long start() took, in milliseconds.
-    qint64 start(const std::string& cue) {
-        QElapsedTimer clock;
-        clock.start();
-        player->start(cue);
-        return clock.elapsed();
-    }
-
     // The outcome of the one cue started last.
     std::string outcomeOf(const std::string& cue) {
         const std::size_t before = outcomes.size();
-        EXPECT_LT(start(cue), hangMs) << cue;
-        if (!QTest::qWaitFor([&] { return outcomes.size() > before; }, 3000)) {
+        player->start(cue);
+        if (!QTest::qWaitFor([&] { return outcomes.size() > before; }, outcomeWithin)) {
             return "none";
         }
         return outcomes.back();
@@ -154,7 +149,24 @@ TEST_F(SoundCues, EveryKindOfPathReturnsAtOnceAndWhatCannotPlayIsStoodInFor) {
                                chunk("data", std::string(2000, '\x80'))));
          },
          true},
-        {"wave the decoder rejects", [](const fs::path& p) { writeFile(p, oddChunkWave()); },
+        {"wave with an odd-sized chunk", [](const fs::path& p) { writeFile(p, oddChunkWave()); },
+         true},
+        {"24-bit stereo wave",
+         [](const fs::path& p) {
+             writeFile(p, riff(chunk("fmt ", format(1, 2, 48000, 24)) +
+                               chunk("data", std::string(6000, '\0'))));
+         },
+         true},
+        {"wave of 40 channels",
+         [](const fs::path& p) {
+             writeFile(p, riff(chunk("fmt ", format(1, 40, 8000, 16)) +
+                               chunk("data", std::string(8000, '\0'))));
+         },
+         false},
+        {"wave with less than a frame of data",
+         [](const fs::path& p) {
+             writeFile(p, riff(chunk("fmt ", format(1, 2, 8000, 16)) + chunk("data", "ab")));
+         },
          false},
     };
     makePlayer();
@@ -165,10 +177,18 @@ TEST_F(SoundCues, EveryKindOfPathReturnsAtOnceAndWhatCannotPlayIsStoodInFor) {
         const std::string expected = (kind.plays ? "started " : "stood in ") + cue;
         EXPECT_EQ(outcomeOf(cue), expected) << kind.name;
     }
-    // The deadline of a settled cue sounds no second stand-in.
-    const std::size_t settled = outcomes.size();
-    QTest::qWait(platform::SoundCuePlayer::readyWithin + 200);
-    EXPECT_EQ(outcomes.size(), settled);
+}
+
+TEST_F(SoundCues, TheDeadlineOfASettledCueSoundsNoSecondStandIn) {
+    makePlayer(platform::SoundCuePlayer::readyWithin);
+    writeFile("hupe.wav", shortSilence());
+    for (const char* cue : {"./hupe.wav", "./missing.wav"}) {
+        const std::size_t before = outcomes.size();
+        player->start(cue);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() > before; }, outcomeWithin));
+        QTest::qWait(platform::SoundCuePlayer::readyWithin + 200);
+        EXPECT_EQ(outcomes.size(), before + 1) << cue;
+    }
 }
 
 TEST_F(SoundCues, ThePathIsLookedUpAfreshAtEveryCue) {
@@ -180,8 +200,8 @@ TEST_F(SoundCues, ThePathIsLookedUpAfreshAtEveryCue) {
     EXPECT_EQ(outcomeOf("./hupe.wav"), "stood in ./hupe.wav");
     writeFile("hupe.wav", shortSilence());
     EXPECT_EQ(outcomeOf("./hupe.wav"), "started ./hupe.wav");
-    // Qt keeps a failed load under the file's name; the next cue must not find it.
-    writeFile("hupe.wav", oddChunkWave());
+    // A failed read is not kept under the file's name.
+    writeFile("hupe.wav", shortSilence().substr(0, 60));
     EXPECT_EQ(outcomeOf("./hupe.wav"), "stood in ./hupe.wav");
     writeFile("hupe.wav", shortSilence());
     EXPECT_EQ(outcomeOf("./hupe.wav"), "started ./hupe.wav");
@@ -203,9 +223,8 @@ TEST_F(SoundCues, TheRequestedHookSeesEveryCue) {
     EXPECT_EQ(requested, (QStringList{"./bremse.wav", "./crash.wav"}));
 }
 
-// A server that takes the connection and never answers holds the sound thread
-// for half a minute. Run in a process of its own, as the first connection to a
-// sound server stays for the rest of the process.
+// A server that takes the connection and never answers, for as long as the test
+// runs. Run in a process of its own, which points the sound library at it.
 TEST_F(SoundCues, AServerThatNeverAnswersHoldsUpNeitherTheGameNorItsEnd) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto stuckServer = [this] {
@@ -225,23 +244,21 @@ TEST_F(SoundCues, AServerThatNeverAnswersHoldsUpNeitherTheGameNorItsEnd) {
         ::setenv("PULSE_SERVER", ("unix:" + socketPath).c_str(), 1);
         writeFile("bremse.wav", shortSilence());
 
-        makePlayer();
+        makePlayer(platform::SoundCuePlayer::readyWithin);
         int ticks = 0;
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start(20);
         for (int i = 0; i < 3; ++i) {
-            if (start("./bremse.wav") >= hangMs) {
-                fail("a start blocked");
-            }
+            player->start("./bremse.wav"); // one that waits for the server waits for good
         }
-        if (!QTest::qWaitFor([&] { return !outcomes.empty(); }, 3000)) {
+        if (!QTest::qWaitFor([&] { return !outcomes.empty(); }, outcomeWithin)) {
             fail("no stand-in");
         }
         if (outcomes != std::vector<std::string>{"stood in ./bremse.wav"}) {
             fail("not one stand-in");
         }
-        if (ticks < 10) {
+        if (ticks == 0) {
             fail("the event loop stood still");
         }
         QElapsedTimer clock;

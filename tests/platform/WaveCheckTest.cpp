@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -60,6 +64,31 @@ TEST(WaveCheck, FilesThatWouldStallOrFailTheDecoderAreRefused) {
     for (const auto& [name, bytes] : cases) {
         EXPECT_FALSE(complete(bytes)) << name;
     }
+}
+
+TEST(WaveCheck, TheSamplesAreReadFromTheDataChunkWhereverItLies) {
+    const std::string samples = "\x01\x02\x03\x04\x05\x06";
+    const std::string bytes = riff(chunk("LIST", "odd") + chunk("fmt ", format(1, 2, 48000, 24)) +
+                                   chunk("data", samples)) +
+                              "trailing";
+    std::istringstream stream(bytes);
+    const auto layout = platform::waveLayout(stream, bytes.size());
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->bits, 24);
+    EXPECT_EQ(layout->channels, 2);
+    EXPECT_EQ(layout->rate, 48000u);
+    EXPECT_EQ(bytes.substr(layout->dataOffset, layout->dataLength), samples);
+
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("wave-check-" + std::to_string(::getpid()) + ".wav");
+    std::ofstream(path, std::ios::binary) << bytes;
+    const auto sound = platform::readWaveFile(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(std::string(sound->pcm.begin(), sound->pcm.end()), samples);
+    EXPECT_EQ(sound->bits, 24);
+    EXPECT_EQ(sound->channels, 2);
+    EXPECT_EQ(sound->rate, 48000u);
 }
 
 } // namespace

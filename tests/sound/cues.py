@@ -93,8 +93,8 @@ class Heard:
         return (begin + found[0][0], begin + found[-1][1]) if found else None
 
     def onset(self, cue, begin, end, frame=0.02):
-        """The first frame from a moment on that sounds like the cue, or None."""
-        for at in np.arange(begin, end, frame):
+        """Where, from a moment on, a frame first sounds like the cue, to FRAME; or None."""
+        for at in np.arange(begin, end, FRAME):
             x = self.window(at, at + frame)
             if len(x) and abs(x).max() > LOUD:
                 name, distance = self.cues.identify(x)

@@ -1,6 +1,7 @@
-"""The real program plays its cues into a PulseAudio server of the test's own,
-whose null sink is recorded: each outcome's cue is found after its key press,
-a correct drive plays nothing, and a cue started while another plays cuts it.
+"""The real program plays its cues into a sound server of the test's own,
+PulseAudio or PipeWire, whose null sink is recorded: each outcome's cue is found
+after its key press and heard whole, a correct drive plays nothing, and a cue
+started while another plays cuts it.
 
 Two games play at once, each in its own X server with its own sound server:
 the lamp's colour is drawn at random, and two tables find a red one sooner.
@@ -21,7 +22,7 @@ from cues import LOUD, Cues, Heard, dominant_frequency
 from support import paths
 from support.cuefiles import copy_cues
 from support.gamewindow import enter_game
-from support.pulse import RATE, PulseServer, Recorder
+from support.pulse import RATE, PipeWireServer, PulseServer, Recorder
 from support.xsession import XSession
 
 HUNT_FOR = 100  # seconds of rounds to find a red and a yellow or green lamp
@@ -30,9 +31,8 @@ CUT_AFTER = 0.3  # seconds between a press and the next that replaces its cue
 # The latest the second press may come after the first cue became audible, so that
 # the second cue ends while the first would still be heard.
 LATEST_CUT = 0.35
-# Qt 6.4's sound effect stops its sink once the last bytes are handed over, and the
-# sound server drops what it still holds then: about the last 0.18 s of every cue.
-TAIL_LOST = 0.25
+# Each cue is heard for its file's length, give or take this much.
+LENGTH_OFF = 0.02
 
 
 @dataclass
@@ -49,8 +49,9 @@ class Press:
 class Table:
     """One game in its own X server, playing into its own recorded sound server."""
 
-    def __init__(self, name, cues):
+    def __init__(self, name, cues, server):
         self.name = name
+        self.server = server
         self.cues = cues
         self.presses = []
         self.rounds = 0
@@ -60,7 +61,7 @@ class Table:
         try:
             workdir = self.stack.enter_context(tempfile.TemporaryDirectory(prefix="blitz-"))
             copy_cues(paths.sample_cues(), workdir)
-            server = self.stack.enter_context(PulseServer())
+            server = self.stack.enter_context(self.server())
             self.recorder = self.stack.enter_context(Recorder(server))
             self.x = self.stack.enter_context(
                 XSession(paths.program(), workdir=workdir, screen="1024x768x24",
@@ -131,12 +132,19 @@ class Table:
 
     # -- the sound ---------------------------------------------------------
     def quiet(self, timeout=10):
-        """Waits until the last cue has had time to start and has ended."""
+        """Waits until the last press's cue has been heard and has ended. Judged by
+        the recording up to this moment, however late parec hands it over: a busy
+        machine may delay the cue, and the recording, by more than a cue lasts."""
         deadline = time.monotonic() + timeout
         while True:
-            settled = not self.presses or time.monotonic() - self.presses[-1].at > 0.8
-            tail = self.recorder.samples(self.recorder.seconds() - 0.3)
-            if settled and (len(tail) == 0 or abs(tail).max() < LOUD):
+            moment = time.monotonic()
+            self.recorder.wait_until(moment, deadline)
+            now = self.recorder.at(moment)
+            heard = Heard(self.recorder.samples(), self.cues)
+            last = self.presses[-1] if self.presses else None
+            since = now - self.recorder.at(last.at) if last else None
+            started = last is None or last.cue is None or heard.sound(now - since, now)
+            if started and (last is None or since > 0.8) and heard.sound(now - 0.3, now) is None:
                 return
             if time.monotonic() > deadline:
                 raise AssertionError(f"{self.name}: the sink does not fall silent")
@@ -229,7 +237,9 @@ class Latencies:
                          for cue, s in sorted(self.seen.items()))
 
 
-class CuesRecorded(unittest.TestCase):
+class CuesRecorded:
+    server = None  # the class of the sound server
+
     def setUp(self):
         self.cues = Cues(paths.sample_cues())
         self.latencies = Latencies()
@@ -238,7 +248,8 @@ class CuesRecorded(unittest.TestCase):
 
     def test_each_outcome_sounds_its_cue_and_a_new_cue_cuts_the_old(self):
         hunt = Hunt()
-        with Table("table 1", self.cues) as first, Table("table 2", self.cues) as second:
+        with Table("table 1", self.cues, self.server) as first, \
+                Table("table 2", self.cues, self.server) as second:
             self.run_both((play_scenes, first, hunt), (play_lamps, second, hunt))
             self.assertFalse(hunt.needed, "no red or no yellow or green lamp was drawn in time")
             for table in (first, second):
@@ -307,8 +318,9 @@ class CuesRecorded(unittest.TestCase):
 
     def assert_heard_for(self, seconds, cue):
         length = self.cues.length(cue)
-        self.assertTrue(length - TAIL_LOST <= seconds <= length + 0.05,
-                        f"{cue} heard for {seconds:.2f} s, the file for {length:.2f} s")
+        # Rounded to the frames both are measured in, so that float error decides nothing.
+        self.assertLessEqual(round(abs(seconds - length), 3), LENGTH_OFF,
+                             f"{cue} heard for {seconds:.3f} s, the file for {length:.3f} s")
         self.heard.setdefault(cue, []).append(seconds)
 
     def assert_cue(self, x, cue):
@@ -328,8 +340,8 @@ class CuesRecorded(unittest.TestCase):
         self.assert_cue(heard.window(second_start, second_stop), second.cue)
         self.assert_heard_for(second_stop - second_start, second.cue)
         # Where the first cue, left to play, would still be heard: as long as it
-        # was heard alone earlier in the run, or its file less what Qt drops.
-        alone = max(self.heard.get(first.cue, [self.cues.length(first.cue) - TAIL_LOST]))
+        # was heard alone earlier in the run, or its file.
+        alone = max(self.heard.get(first.cue, [self.cues.length(first.cue)]))
         still = (second_stop + 0.05 - first_start, alone - 0.05)
         self.assertLess(still[0], still[1] - 0.05,
                         f"{first.cue} at {first_start:.3f} s, {second.cue} pressed at "
@@ -339,6 +351,14 @@ class CuesRecorded(unittest.TestCase):
         self.assertEqual(later, [], f"the {first.cue} plays on after the {second.cue}")
         self.latencies.add(first.cue, first_start - begin)
         self.latencies.add(second.cue + " (cutting)", second_start - pressed)
+
+
+class CuesRecordedOnPulseAudio(CuesRecorded, unittest.TestCase):
+    server = PulseServer
+
+
+class CuesRecordedOnPipeWire(CuesRecorded, unittest.TestCase):
+    server = PipeWireServer
 
 
 if __name__ == "__main__":

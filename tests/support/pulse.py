@@ -1,9 +1,11 @@
-"""A private PulseAudio server with a null sink, a recorder of what the sink
-plays, and a stand-in server that takes connections and never answers.
+"""A private PulseAudio or PipeWire server with a null sink, a recorder of what
+the sink plays, and a stand-in server that takes connections and never answers.
 
-Needs pulseaudio and pulseaudio-utils only.
+Needs pulseaudio and pulseaudio-utils, and for PipeWire pipewire, pipewire-pulse and
+wireplumber.
 """
 
+import bisect
 import os
 import shutil
 import socket
@@ -42,37 +44,37 @@ class SoundFolder:
         shutil.rmtree(self.path, ignore_errors=True)
 
 
-class PulseServer(SoundFolder):
-    """pulseaudio with no system or user configuration, one null sink and one native
-    socket, run in the foreground so that the test owns its process. The sink is mono, as
-    the Recorder reads it, unless other options of module-null-sink are given."""
+class SoundServer(SoundFolder):
+    """A sound server of the test's own on the folder's native socket, with one
+    mono null sink as the default sink; its processes are ended by their pids."""
 
-    def __init__(self, sink_options=RECORDED_SINK):
+    name = "sound server"
+
+    def __init__(self):
         super().__init__()
-        self.sink_options = sink_options
-        self.process = None
-        self.log = os.path.join(self.path, "pulseaudio.log")
+        self.processes = []
+        self.log = os.path.join(self.path, "server.log")
+        self.runtime = os.path.join(self.path, "runtime")
+        os.mkdir(self.runtime, 0o700)
+
+    def server_env(self):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("PULSE_", "XDG_", "PIPEWIRE_"))}
+        env.update({"HOME": self.path, "XDG_RUNTIME_DIR": self.runtime,
+                    "XDG_CONFIG_HOME": os.path.join(self.path, "config"),
+                    "XDG_STATE_HOME": os.path.join(self.path, "state"),
+                    "PULSE_RUNTIME_PATH": self.runtime,
+                    "PULSE_STATE_PATH": os.path.join(self.path, "state")})
+        return env
+
+    def spawn(self, command, env):
+        with open(self.log, "ab") as log:
+            self.processes.append(subprocess.Popen(
+                command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log))
 
     def __enter__(self):
-        runtime = os.path.join(self.path, "runtime")
-        os.mkdir(runtime, 0o700)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("PULSE_", "DBUS_", "XDG_"))}
-        env.update({"HOME": self.path, "XDG_RUNTIME_DIR": runtime,
-                    "XDG_CONFIG_HOME": os.path.join(self.path, "config"),
-                    "PULSE_RUNTIME_PATH": runtime,
-                    "PULSE_STATE_PATH": os.path.join(self.path, "state")})
-        # A sink that rewinds to start a new stream sooner has already handed its
-        # monitor silence for that stretch: the recording would lack the cue's beginning.
-        with open(self.log, "wb") as log:
-            self.process = subprocess.Popen(
-                ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm",
-                 "--use-pid-file=no", "--no-cpu-limit", "--realtime=no", "--high-priority=no",
-                 "--log-target=stderr",
-                 "-L", f"module-null-sink sink_name={SINK} {self.sink_options}",
-                 "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1"],
-                env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         try:
+            self.begin()
             self.wait_ready()
         except BaseException:
             self.__exit__()
@@ -80,39 +82,143 @@ class PulseServer(SoundFolder):
         return self
 
     def __exit__(self, *exc):
-        stop(self.process)
+        self.end()
         self.remove()
 
+    def end(self):
+        """Ends the server's processes, the last started first."""
+        for process in reversed(self.processes):
+            stop(process)
+        self.processes = []
+
+    def kill(self):
+        """Ends the server at once, as a crash does, leaving its socket behind."""
+        for process in self.processes:
+            if process.poll() is None:
+                process.kill()
+        for process in self.processes:
+            process.wait()
+        self.processes = []
+
+    def restart(self):
+        """A new server on the same socket."""
+        self.end()
+        if os.path.exists(self.socket):
+            os.unlink(self.socket)
+        self.begin()
+        self.wait_ready()
+
+    def pactl(self, *args):
+        return subprocess.run(["pactl", *args], env=dict(os.environ, **self.client_env()),
+                              capture_output=True, text=True, timeout=30)
+
+    def ready(self):
+        return self.pactl("info").returncode == 0
+
     def wait_ready(self, timeout=30):
-        env = dict(os.environ, **self.client_env())
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                raise AssertionError(f"pulseaudio ended with {self.process.returncode}: "
-                                     + self.log_text())
-            if os.path.exists(self.socket):
-                result = subprocess.run(["pactl", "info"], env=env, capture_output=True,
-                                        timeout=30)
-                if result.returncode == 0:
-                    return
+            for process in self.processes:
+                if process.poll() is not None:
+                    raise AssertionError(f"{process.args[0]} ended with {process.returncode}: "
+                                         + self.log_text())
+            if os.path.exists(self.socket) and self.ready():
+                return
             time.sleep(0.1)
-        raise AssertionError("pulseaudio did not come up: " + self.log_text())
+        raise AssertionError(f"{self.name} did not come up: " + self.log_text())
 
     def log_text(self):
         with open(self.log, errors="replace") as log:
             return log.read()[-3000:]
 
 
+class PulseServer(SoundServer):
+    """pulseaudio with no system or user configuration, one null sink and one native
+    socket, run in the foreground so that the test owns its process. The sink is mono, as
+    the Recorder reads it, unless other options of module-null-sink are given."""
+
+    name = "pulseaudio"
+
+    def __init__(self, sink_options=RECORDED_SINK):
+        super().__init__()
+        self.sink_options = sink_options
+
+    def begin(self):
+        # A sink that rewinds to start a new stream sooner has already handed its
+        # monitor silence for that stretch: the recording would lack the cue's beginning.
+        self.spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                    "--disable-shm", "--use-pid-file=no", "--no-cpu-limit", "--realtime=no",
+                    "--high-priority=no", "--log-target=stderr",
+                    "-L", f"module-null-sink sink_name={SINK} {self.sink_options}",
+                    "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1"],
+                   {k: v for k, v in self.server_env().items() if not k.startswith("DBUS_")})
+
+
+class PipeWireServer(SoundServer):
+    """pipewire, wireplumber and pipewire-pulse with the system's configuration in
+    a runtime folder of their own; the null sink is made through pipewire-pulse.
+    wireplumber needs the session bus, which the test's dbus-run-session gives."""
+
+    name = "pipewire"
+
+    def __init__(self):
+        super().__init__()
+        self.socket = os.path.join(self.runtime, "native")  # PULSE_RUNTIME_PATH's
+        self.sink_made = False
+
+    def begin(self):
+        env = self.server_env()
+        env["PIPEWIRE_RUNTIME_DIR"] = self.runtime
+        self.spawn(["pipewire"], env)
+        self.wait_for(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")),
+                      "pipewire's socket")
+        self.spawn(["wireplumber"], env)
+        self.spawn(["pipewire-pulse"], env)
+        self.sink_made = False
+
+    def wait_for(self, condition, what, timeout=30):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() > deadline:
+                raise AssertionError(f"no {what}: " + self.log_text())
+            for process in self.processes:
+                if process.poll() is not None:
+                    raise AssertionError(f"{process.args[0]} ended with {process.returncode}: "
+                                         + self.log_text())
+            time.sleep(0.1)
+
+    def ready(self):
+        """Up once wireplumber has taken the null sink as the default."""
+        info = self.pactl("info")
+        if info.returncode != 0:
+            return False
+        if not self.sink_made:
+            made = self.pactl("load-module", "module-null-sink", f"sink_name={SINK}",
+                              f"rate={RATE}", "channels=1", "format=s16le")
+            if made.returncode != 0:
+                return False
+            self.sink_made = True
+            self.pactl("set-default-sink", SINK)
+        return f"Default Sink: {SINK}" in info.stdout
+
+
 class Recorder:
     """Records the null sink's monitor, mono 16 bit, and maps the moments of
-    the test's monotonic clock onto sample positions in the recording."""
+    the test's monotonic clock onto sample positions in the recording.
+
+    A busy server may drop stretches of the monitor (PipeWire skips the cycles
+    it missed), so a moment is placed by the pieces that arrived after it, never
+    carried forward from earlier ones."""
+
+    PLACED_BY = 5  # seconds of pieces after a moment that place it
 
     def __init__(self, server):
         self.server = server
         self.process = None
         self.data = bytearray()
         self.lock = threading.Lock()
-        self.start = None  # monotonic time of sample 0
+        self.arrivals = []  # monotonic time each piece arrived
+        self.ends = []  # seconds recorded once it had
         self.reader = None
 
     def __enter__(self):
@@ -147,10 +253,8 @@ class Recorder:
             now = time.monotonic()
             with self.lock:
                 self.data += chunk
-                # Each chunk arrives after it was captured: the earliest estimate is the best.
-                start = now - len(self.data) / 2 / RATE
-                if self.start is None or start < self.start:
-                    self.start = start
+                self.arrivals.append(now)
+                self.ends.append(len(self.data) / 2 / RATE)
 
     def seconds(self):
         with self.lock:
@@ -162,9 +266,30 @@ class Recorder:
             raw = bytes(self.data[max(int(since * RATE), 0) * 2:len(self.data) // 2 * 2])
         return np.frombuffer(raw, dtype="<i2").astype(np.float64) / 32768
 
+    def wait_until(self, moment, deadline):
+        """Waits until a piece recorded after a moment of time.monotonic() has
+        arrived, or the deadline."""
+        while time.monotonic() < deadline:
+            with self.lock:
+                if self.arrivals and self.arrivals[-1] > moment:
+                    return
+            time.sleep(0.02)
+
     def at(self, moment):
         """Seconds into the recording of a moment of time.monotonic()."""
-        return moment - self.start
+        with self.lock:
+            first = bisect.bisect_right(self.arrivals, moment)
+            last = bisect.bisect_right(self.arrivals, moment + self.PLACED_BY)
+            # A piece arrives after it was recorded, and no faster than the clock
+            # goes: each one after the moment bounds its place from below, the one
+            # that came soonest after its recording most closely.
+            bounds = [end - (arrival - moment) for arrival, end in
+                      zip(self.arrivals[first:last], self.ends[first:last])]
+            before = self.ends[first - 1] if first else 0.0
+            if bounds:
+                return max(before, *bounds)
+            # Not recorded yet: the latest piece, carried on at the clock's pace.
+            return before + (moment - self.arrivals[first - 1]) if first else 0.0
 
     def save(self, path):
         with self.lock:
