@@ -10,31 +10,35 @@ const QColor navy(0, 0, 128);
 
 struct LampCase {
     std::int32_t code;
-    QPoint centre;
     QColor dark, lit;
 };
 const LampCase lamps[] = {
-    {0, {404, 180}, {128, 0, 0}, {255, 0, 0}},
-    {1, {404, 292}, {128, 128, 0}, {255, 255, 0}},
-    {2, {404, 404}, {0, 128, 0}, {0, 255, 0}},
+    {0, {128, 0, 0}, {255, 0, 0}},
+    {1, {128, 128, 0}, {255, 255, 0}},
+    {2, {0, 128, 0}, {0, 255, 0}},
 };
 
 TEST_F(GameWindowTest, EachLampShowsDarkAndLit) {
     showForm();
+    // Where the layout table puts each lamp.
+    const QWidget* shapes[] = {form->rot_an, form->gelb_an, form->gruen_an};
+    const auto centre = [&shapes](const LampCase& lamp) {
+        return shapes[lamp.code]->geometry().center();
+    };
     for (const LampCase& lamp : lamps) {
-        EXPECT_EQ(clientImage().pixelColor(lamp.centre), lamp.dark);
+        EXPECT_EQ(clientImage().pixelColor(centre(lamp)), lamp.dark);
     }
     for (const LampCase& lamp : lamps) {
         lightLamp(lamp.code);
         const QImage lit = clientImage();
         for (const LampCase& other : lamps) {
-            EXPECT_EQ(lit.pixelColor(other.centre),
+            EXPECT_EQ(lit.pixelColor(centre(other)),
                       other.code == lamp.code ? other.lit : other.dark)
                 << "lamp " << lamp.code << " lit";
         }
         // The lamp is a circle of diameter 89 inside the square from x = 360.
-        EXPECT_EQ(lit.pixelColor(lamp.centre + QPoint(-43, 0)), lamp.lit);
-        EXPECT_NE(lit.pixelColor(lamp.centre + QPoint(-46, -40)), lamp.lit);
+        EXPECT_EQ(lit.pixelColor(centre(lamp) + QPoint(-43, 0)), lamp.lit);
+        EXPECT_NE(lit.pixelColor(centre(lamp) + QPoint(-46, -40)), lamp.lit);
     }
 }
 
