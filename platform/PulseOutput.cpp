@@ -16,7 +16,7 @@ constexpr pa_usec_t targetLatency = 20 * PA_USEC_PER_MSEC;
 // Written as soon as the stream is ready, so that a busy program cannot starve it.
 constexpr pa_usec_t writtenAhead = 2 * PA_USEC_PER_SEC;
 
-std::optional<pa_sample_spec> sampleSpec(const WaveSound& sound) {
+std::optional<pa_sample_spec> streamFormat(const WaveSound& sound) {
     pa_sample_format_t format = PA_SAMPLE_INVALID;
     switch (sound.bits) {
     case 8:
@@ -37,11 +37,11 @@ std::optional<pa_sample_spec> sampleSpec(const WaveSound& sound) {
     if (sound.channels < 1 || sound.channels > static_cast<int>(PA_CHANNELS_MAX)) {
         return std::nullopt;
     }
-    const pa_sample_spec spec{format, sound.rate, static_cast<std::uint8_t>(sound.channels)};
-    if (pa_sample_spec_valid(&spec) == 0 || sound.pcm.size() < pa_frame_size(&spec)) {
+    const pa_sample_spec described{format, sound.rate, static_cast<std::uint8_t>(sound.channels)};
+    if (pa_sample_spec_valid(&described) == 0 || sound.pcm.size() < pa_frame_size(&described)) {
         return std::nullopt;
     }
-    return spec;
+    return described;
 }
 
 // The guard of libpulse's lock, taken from any thread but libpulse's own.
@@ -60,7 +60,7 @@ private:
 
 struct PulseOutput::Sound {
     WaveSound wave;
-    pa_sample_spec spec;
+    pa_sample_spec format;
     Started started; // empty once told
     pa_stream* stream = nullptr;
     std::size_t written = 0; // whole frames only
@@ -100,18 +100,18 @@ PulseOutput::~PulseOutput() {
 }
 
 bool PulseOutput::canPlay(const WaveSound& sound) {
-    return sampleSpec(sound).has_value();
+    return streamFormat(sound).has_value();
 }
 
 void PulseOutput::play(WaveSound wave, Started started) {
-    const std::optional<pa_sample_spec> spec = sampleSpec(wave);
-    if (loop == nullptr || !spec) {
+    const std::optional<pa_sample_spec> format = streamFormat(wave);
+    if (loop == nullptr || !format) {
         started(loop == nullptr ? Start::noServer : Start::refused);
         return;
     }
     const Locked lock(loop);
     releaseLocked();
-    sound = std::make_unique<Sound>(Sound{std::move(wave), *spec, std::move(started)});
+    sound = std::make_unique<Sound>(Sound{std::move(wave), *format, std::move(started)});
     connectLocked();
     const pa_context_state_t state =
         context != nullptr ? pa_context_get_state(context) : PA_CONTEXT_FAILED;
@@ -150,8 +150,8 @@ void PulseOutput::connectLocked() {
 
 void PulseOutput::openStreamLocked() {
     pa_channel_map map;
-    pa_channel_map_init_extend(&map, sound->spec.channels, PA_CHANNEL_MAP_DEFAULT);
-    sound->stream = pa_stream_new(context, "Blitzstopp", &sound->spec, &map);
+    pa_channel_map_init_extend(&map, sound->format.channels, PA_CHANNEL_MAP_DEFAULT);
+    sound->stream = pa_stream_new(context, "Blitzstopp", &sound->format, &map);
     if (sound->stream == nullptr) {
         tellLocked(Start::refused);
         sound.reset();
@@ -161,8 +161,9 @@ void PulseOutput::openStreamLocked() {
     pa_stream_set_write_callback(sound->stream, &PulseOutput::writable, this);
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
-    attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(targetLatency, &sound->spec));
-    attributes.prebuf = static_cast<std::uint32_t>(pa_frame_size(&sound->spec)); // starts at once
+    attributes.tlength =
+        static_cast<std::uint32_t>(pa_usec_to_bytes(targetLatency, &sound->format));
+    attributes.prebuf = static_cast<std::uint32_t>(pa_frame_size(&sound->format)); // starts at once
     attributes.minreq = static_cast<std::uint32_t>(-1);
     attributes.fragsize = static_cast<std::uint32_t>(-1);
     if (pa_stream_connect_playback(sound->stream, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY,
@@ -173,7 +174,7 @@ void PulseOutput::openStreamLocked() {
 }
 
 void PulseOutput::writeLocked(std::size_t wanted) {
-    const std::size_t frame = pa_frame_size(&sound->spec);
+    const std::size_t frame = pa_frame_size(&sound->format);
     const std::size_t whole = sound->wave.pcm.size() / frame * frame;
     const std::size_t count = std::min(whole - sound->written, wanted / frame * frame);
     if (count > 0 && pa_stream_write(sound->stream, sound->wave.pcm.data() + sound->written, count,
@@ -234,7 +235,7 @@ void PulseOutput::streamChanged(pa_stream* stream, void* self) {
     switch (pa_stream_get_state(stream)) {
     case PA_STREAM_READY: {
         const pa_buffer_attr* attributes = pa_stream_get_buffer_attr(stream);
-        const std::size_t ahead = pa_usec_to_bytes(writtenAhead, &output->sound->spec);
+        const std::size_t ahead = pa_usec_to_bytes(writtenAhead, &output->sound->format);
         output->writeLocked(std::min<std::size_t>(ahead, attributes->maxlength / 2));
         output->tellLocked(Start::played);
         break;
