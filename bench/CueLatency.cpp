@@ -9,7 +9,7 @@
 #include "bench/BenchClock.h"
 #include "bench/JsonLine.h"
 #include "bench/PreparedCue.h"
-#include "platform/SoundCuePlayer.h"
+#include "platform/sound/SoundCuePlayer.h"
 
 #include <QApplication>
 #include <QTest>

@@ -12,10 +12,10 @@
 #include "bench/BenchClock.h"
 #include "bench/JsonLine.h"
 #include "game/GameState.h"
-#include "platform/PushButton.h"
-#include "platform/QtLightTimer.h"
-#include "platform/SoundCuePlayer.h"
-#include "platform/SteadyClock.h"
+#include "platform/controls/PushButton.h"
+#include "platform/time/QtLightTimer.h"
+#include "platform/sound/SoundCuePlayer.h"
+#include "platform/time/SteadyClock.h"
 #include "ui/Ampel.h"
 
 #include <QAction>

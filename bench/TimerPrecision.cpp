@@ -9,7 +9,7 @@
 
 #include "bench/BenchClock.h"
 #include "bench/JsonLine.h"
-#include "platform/QtLightTimer.h"
+#include "platform/time/QtLightTimer.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -4,7 +4,7 @@
 // - every UTF-16 text (lone surrogates included) converts to one byte per
 //   character: the table's byte, or '?' for a character the code page lacks;
 //   that text converted back is the input with each such character as "?".
-#include "platform/Cp1252.h"
+#include "platform/codecs/Cp1252.h"
 #include "Property.h"
 
 #include <iconv.h>

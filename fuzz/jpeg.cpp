@@ -2,7 +2,7 @@
 // result is a null image or an 8-bit RGB image of some size, and decoding the
 // same bytes again gives the same pixels (no row is left unwritten).
 #include "Property.h"
-#include "platform/JpegImage.h"
+#include "platform/codecs/JpegImage.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -8,8 +8,8 @@
 // The input is a list of steps, each an opcode byte and its arguments; a text
 // argument is a length byte and that many UTF-16 code units, little-endian.
 #include "Property.h"
-#include "platform/Cp1252.h"
-#include "platform/NameField.h"
+#include "platform/codecs/Cp1252.h"
+#include "platform/controls/NameField.h"
 
 #include <QApplication>
 #include <QClipboard>

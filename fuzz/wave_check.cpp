@@ -8,7 +8,7 @@
 // - an accepted file cut anywhere before the end of its data chunk is refused
 //   (such a file would stall the decoder), and bytes appended to it change nothing.
 #include "Property.h"
-#include "platform/WaveCheck.h"
+#include "platform/sound/WaveCheck.h"
 
 #include <sys/mman.h>
 

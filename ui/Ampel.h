@@ -3,7 +3,7 @@
 #include "game/GameDisplay.h"
 #include "game/GameHandlers.h"
 #include "game/GameState.h"
-#include "platform/FramedWindow.h"
+#include "platform/windows/FramedWindow.h"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "ui/Ampel2.h"
 
-#include "platform/Label.h"
-#include "platform/PushButton.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/PushButton.h"
 #include "ui/WindowControls.h"
 
 namespace ui {

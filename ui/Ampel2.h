@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FramedWindow.h"
+#include "platform/windows/FramedWindow.h"
 
 namespace platform {
 class Label;

@@ -1,9 +1,9 @@
 #include "ui/Ampel3.h"
 
 #include "game/DecimalText.h"
-#include "platform/Label.h"
-#include "platform/PushButton.h"
-#include "platform/ScrollBar.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/PushButton.h"
+#include "platform/controls/ScrollBar.h"
 #include "ui/WindowControls.h"
 
 namespace ui {

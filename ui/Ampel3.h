@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/GameState.h"
-#include "platform/FramedWindow.h"
+#include "platform/windows/FramedWindow.h"
 
 namespace platform {
 class Label;

@@ -1,10 +1,10 @@
 #include "ui/Ampel4.h"
 
-#include "platform/Cp1252.h"
-#include "platform/Label.h"
-#include "platform/NameField.h"
-#include "platform/PushButton.h"
-#include "platform/WindowOps.h"
+#include "platform/codecs/Cp1252.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/NameField.h"
+#include "platform/controls/PushButton.h"
+#include "platform/windows/WindowOps.h"
 #include "ui/WindowControls.h"
 
 #include <QCloseEvent>

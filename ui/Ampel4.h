@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/GameState.h"
-#include "platform/FramedWindow.h"
-#include "platform/WindowOps.h"
+#include "platform/windows/FramedWindow.h"
+#include "platform/windows/WindowOps.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "ui/Program.h"
 
-#include "platform/AppTitle.h"
-#include "platform/WindowOps.h"
+#include "platform/windows/AppTitle.h"
+#include "platform/windows/WindowOps.h"
 
 #include <QApplication>
 #include <QIcon>

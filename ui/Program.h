@@ -1,11 +1,11 @@
 #pragma once
 
 #include "game/GameState.h"
-#include "platform/EventClock.h"
-#include "platform/MessageBoxes.h"
-#include "platform/SeededRandom.h"
-#include "platform/SoundCuePlayer.h"
-#include "platform/WindowOps.h"
+#include "platform/time/EventClock.h"
+#include "platform/windows/MessageBoxes.h"
+#include "platform/time/SeededRandom.h"
+#include "platform/sound/SoundCuePlayer.h"
+#include "platform/windows/WindowOps.h"
 #include "ui/Ampel.h"
 #include "ui/Ampel2.h"
 #include "ui/Ampel3.h"

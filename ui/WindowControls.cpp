@@ -1,8 +1,8 @@
 #include "ui/WindowControls.h"
 
-#include "platform/Colours.h"
-#include "platform/Label.h"
-#include "platform/PushButton.h"
+#include "platform/controls/Colours.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/PushButton.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Fonts.h"
+#include "platform/controls/Fonts.h"
 
 #include <QRect>
 

@@ -2,12 +2,12 @@
 
 #include "FakeServices.h"
 #include "game/GameState.h"
-#include "platform/Label.h"
-#include "platform/LabelledField.h"
-#include "platform/PushButton.h"
-#include "platform/QtLightTimer.h"
-#include "platform/ReadOnlyField.h"
-#include "platform/Shape.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/LabelledField.h"
+#include "platform/controls/PushButton.h"
+#include "platform/time/QtLightTimer.h"
+#include "platform/controls/ReadOnlyField.h"
+#include "platform/controls/Shape.h"
 #include "ui/Ampel.h"
 
 #include <QApplication>

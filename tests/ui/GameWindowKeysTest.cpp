@@ -1,6 +1,6 @@
 #include "GameWindowFixture.h"
-#include "platform/LabelledField.h"
-#include "platform/PushButton.h"
+#include "platform/controls/LabelledField.h"
+#include "platform/controls/PushButton.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -1,10 +1,10 @@
 #include "GameWindowFixture.h"
-#include "platform/Label.h"
-#include "platform/LabelledField.h"
-#include "platform/Picture.h"
-#include "platform/PushButton.h"
-#include "platform/ReadOnlyField.h"
-#include "platform/Shape.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/LabelledField.h"
+#include "platform/controls/Picture.h"
+#include "platform/controls/PushButton.h"
+#include "platform/controls/ReadOnlyField.h"
+#include "platform/controls/Shape.h"
 
 #include <QFontInfo>
 #include <QMenuBar>

@@ -1,6 +1,6 @@
 #include "GameWindowFixture.h"
-#include "platform/Label.h"
-#include "platform/Shape.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/Shape.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "GameWindowFixture.h"
 #include "WindowTest.h"
-#include "platform/Cp1252.h"
-#include "platform/NameField.h"
+#include "platform/codecs/Cp1252.h"
+#include "platform/controls/NameField.h"
 #include "ui/Ampel4.h"
 
 #include <QClipboard>

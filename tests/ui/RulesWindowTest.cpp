@@ -1,7 +1,7 @@
 #include "WindowTest.h"
 
-#include "platform/Label.h"
-#include "platform/PushButton.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/PushButton.h"
 #include "ui/Ampel2.h"
 
 #include <QTextLayout>

@@ -1,9 +1,9 @@
 #include "WindowTest.h"
 
 #include "game/GameState.h"
-#include "platform/Label.h"
-#include "platform/NameField.h"
-#include "platform/PushButton.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/NameField.h"
+#include "platform/controls/PushButton.h"
 #include "ui/Ampel4.h"
 
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "WindowTest.h"
 
 #include "game/GameState.h"
-#include "platform/Colours.h"
+#include "platform/controls/Colours.h"
 #include "ui/Ampel2.h"
 #include "ui/Ampel3.h"
 #include "ui/Ampel4.h"

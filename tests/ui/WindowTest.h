@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Fonts.h"
-#include "platform/WindowOps.h"
+#include "platform/controls/Fonts.h"
+#include "platform/windows/WindowOps.h"
 
 #include <QApplication>
 #include <QFont>

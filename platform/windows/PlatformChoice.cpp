@@ -1,0 +1,34 @@
+#include "platform/windows/PlatformChoice.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace platform {
+
+std::string platformPluginFor(const DisplayEnvironment& environment) {
+    if (!environment.qpaPlatform.empty()) {
+        return environment.qpaPlatform;
+    }
+    if (!environment.x11Display.empty()) {
+        return "xcb";
+    }
+    if (!environment.waylandDisplay.empty() || environment.sessionType == "wayland") {
+        return "wayland";
+    }
+    return {};
+}
+
+void choosePlatformPlugin() {
+    const auto read = [](const char* name) { return qgetenv(name).toStdString(); };
+    const DisplayEnvironment environment{read("QT_QPA_PLATFORM"), read("DISPLAY"),
+                                         read("WAYLAND_DISPLAY"), read("XDG_SESSION_TYPE")};
+    if (!environment.qpaPlatform.empty()) {
+        return;
+    }
+    const std::string plugin = platformPluginFor(environment);
+    if (!plugin.empty()) {
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(plugin));
+    }
+}
+
+} // namespace platform
