@@ -21,7 +21,7 @@ for option in "$@"; do
     esac
 done
 
-# The tests' support package (X session, sound server, X driver) is imported from tests/.
-PYTHONPATH="$PWD/tests" exec dbus-run-session -- /usr/bin/python3 bench/run_bench.py "$@" \
-    --programs "$build/bench" --game "$build/blitzstopp" --cues "$build/cues" \
-    --report "$report"
+# The test kit's support package (X session, sound server, X driver) is imported from tests/kit/.
+PYTHONPATH="$PWD/tests/kit" exec dbus-run-session -- /usr/bin/python3 bench/run_bench.py "$@" \
+    --programs "$build/bench" --xdriver "$build/tests/kit/driver/xdriver" \
+    --game "$build/blitzstopp" --cues "$build/cues" --report "$report"

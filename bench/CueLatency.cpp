@@ -6,8 +6,8 @@
 //
 //   bench_cues [--trials N] [--buffer MS]
 
-#include "bench/BenchClock.h"
-#include "bench/JsonLine.h"
+#include "tests/kit/driver/BenchClock.h"
+#include "tests/kit/driver/JsonLine.h"
 #include "bench/PreparedCue.h"
 #include "platform/sound/SoundCuePlayer.h"
 
@@ -68,7 +68,7 @@ public:
     [[nodiscard]] double firstSound() const { return heard; }
     [[nodiscard]] double recordingLatencyMs() const { return latency; }
     // Whether nothing has sounded for the last ms milliseconds.
-    [[nodiscard]] bool quietFor(double ms) const { return bench::steadyMs() - lastSound > ms; }
+    [[nodiscard]] bool quietFor(double ms) const { return kit::steadyMs() - lastSound > ms; }
 
 private:
     void record() {
@@ -78,7 +78,7 @@ private:
             if (pa_simple_read(stream, piece.data(), piece.size() * 2, &error) < 0) {
                 return;
             }
-            const double arrived = bench::steadyMs();
+            const double arrived = kit::steadyMs();
             if (++pieces % 100 == 0) {
                 latency = static_cast<double>(pa_simple_get_latency(stream, &error)) / 1000.0;
             }
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     platform::SoundCuePlayer player;
     double startedAt = -1;
     QObject::connect(&player, &platform::SoundCuePlayer::started,
-                     [&startedAt] { startedAt = bench::steadyMs(); });
+                     [&startedAt] { startedAt = kit::steadyMs(); });
     bench::PreparedCue perCue("bremse.wav", bench::PreparedCue::Stream::perCue, bufferMs);
     bench::PreparedCue kept("bremse.wav", bench::PreparedCue::Stream::kept, bufferMs);
     const std::vector<Path> paths{
@@ -144,12 +144,12 @@ int main(int argc, char** argv) {
         for (const Path& path : paths) {
             startedAt = -1;
             monitor.mark();
-            const double start = bench::steadyMs();
+            const double start = kit::steadyMs();
             path.start();
             static_cast<void>(
                 QTest::qWaitFor([&monitor] { return monitor.firstSound() >= 0; }, 3000));
             const double heard = monitor.firstSound();
-            bench::JsonLine line;
+            kit::JsonLine line;
             line.add("path", path.name).add("buffer_ms", bufferMs);
             line.add("latency_ms", heard < 0 ? -1.0 : heard - start);
             line.add("recording_latency_ms", monitor.recordingLatencyMs());

@@ -9,8 +9,8 @@
 //       sound server (PULSE_SERVER) to compare.
 
 #include "FakeServices.h"
-#include "bench/BenchClock.h"
-#include "bench/JsonLine.h"
+#include "tests/kit/driver/BenchClock.h"
+#include "tests/kit/driver/JsonLine.h"
 #include "game/GameState.h"
 #include "platform/controls/PushButton.h"
 #include "platform/time/QtLightTimer.h"
@@ -83,7 +83,7 @@ public:
     void measure(const Press& press, std::int32_t lamp, const std::string& label) {
         pending = false;
         const double ms = timedKey(press);
-        bench::JsonLine()
+        kit::JsonLine()
             .add("condition", label)
             .add("handler", press.handler)
             .add("outcome", outcome(press, lamp))
@@ -108,9 +108,9 @@ private:
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
         QKeyEvent down(QEvent::KeyPress, press.key, Qt::NoModifier, press.text);
         QKeyEvent up(QEvent::KeyRelease, press.key, Qt::NoModifier, press.text);
-        const double before = bench::steadyMs();
+        const double before = kit::steadyMs();
         QApplication::sendEvent(target, &down);
-        const double after = bench::steadyMs();
+        const double after = kit::steadyMs();
         QApplication::sendEvent(target, &up);
         return after - before;
     }

@@ -7,8 +7,8 @@
 //   bench_timer [--short N] [--long M]
 //       N intervals drawn from 20 to 500 ms (log-uniform), then M of 2 to 12 s.
 
-#include "bench/BenchClock.h"
-#include "bench/JsonLine.h"
+#include "tests/kit/driver/BenchClock.h"
+#include "tests/kit/driver/JsonLine.h"
 #include "platform/time/QtLightTimer.h"
 
 #include <QApplication>
@@ -55,18 +55,18 @@ public:
     void start(std::int32_t milliseconds) {
         requested = milliseconds;
         arm(milliseconds);
-        armedAt = bench::steadyMs(); // after arming: a tick can only look later than it was
+        armedAt = kit::steadyMs(); // after arming: a tick can only look later than it was
         waiting = true;
     }
 
     void tick() {
-        const double at = bench::steadyMs();
+        const double at = kit::steadyMs();
         disarm();
         if (!waiting) {
             return;
         }
         waiting = false;
-        bench::JsonLine()
+        kit::JsonLine()
             .add("timer", name)
             .add("requested", requested)
             .add("actual", at - armedAt)
@@ -91,12 +91,12 @@ private:
 void sleepEach(const std::vector<std::int32_t>& plan) {
     for (const std::int32_t ms : plan) {
         const timespec interval{ms / 1000, static_cast<long>(ms % 1000) * 1'000'000L};
-        const double before = bench::steadyMs();
+        const double before = kit::steadyMs();
         clock_nanosleep(CLOCK_MONOTONIC, 0, &interval, nullptr);
-        bench::JsonLine()
+        kit::JsonLine()
             .add("timer", "nanosleep")
             .add("requested", ms)
-            .add("actual", bench::steadyMs() - before)
+            .add("actual", kit::steadyMs() - before)
             .print();
     }
 }

@@ -65,6 +65,7 @@ def measure(probe, driver, keys):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--programs", required=True, help="folder of the bench_* programs")
+    parser.add_argument("--xdriver", required=True, help="the test kit's X driver program")
     parser.add_argument("--keys", type=int, default=400)
     parser.add_argument("--report", required=True, help="folder with raw.json")
     args = parser.parse_args()
@@ -73,7 +74,7 @@ def main():
         raw = json.load(saved)
     programs = os.path.abspath(args.programs)
     raw["key_delivery"] = measure(os.path.join(programs, "bench_keys"),
-                                  os.path.join(programs, "bench_xdriver"), args.keys)
+                                  os.path.abspath(args.xdriver), args.keys)
     with open(raw_path, "w") as out:
         json.dump(raw, out, indent=1)
 

@@ -89,12 +89,12 @@ class Bench:
         runs = {name: [] for name in programs}
         for _ in range(self.plan["startup_runs"]):
             for name, program in programs.items():
-                runs[name] += json_lines([self.program("bench_xdriver"), "startup", program],
+                runs[name] += json_lines([self.args.xdriver, "startup", program],
                                          env, cwd=self.args.cues, timeout=60)
         self.raw["startup"] = runs
         for name in ("bare", "bare_multimedia", "bare_text"):
             self.raw[name + "_rss_kb"] = json_lines(
-                [self.program("bench_xdriver"), "startup", "--rss-after", "2000",
+                [self.args.xdriver, "startup", "--rss-after", "2000",
                  programs[name]], env, cwd=self.args.cues)[0]["rss_kb"]
 
     def timer(self, env):
@@ -137,7 +137,7 @@ class Bench:
         left, top, _, _ = x.geometry(window)
         lamps = [(left + dx, top + dy) for dx, dy in geometry["lamps"]]
         buttons = {p: (left + b[0], top + b[1], b[2], b[3]) for p, b in geometry["buttons"].items()}
-        rounds = Rounds(self.program("bench_xdriver"), x.env(), x.game.pid, lamps, buttons, seed=2)
+        rounds = Rounds(self.args.xdriver, x.env(), x.game.pid, lamps, buttons, seed=2)
         played = rounds.play(rounds=self.plan["footprint_rounds"])
         rounds.close()
         time.sleep(1)
@@ -163,7 +163,7 @@ class Bench:
         ui = game_ui.GameUi()
         left, top, _, _ = x.geometry(window)
         buttons = {p: ui.brake_button(p) for p in (1, 2)}
-        rounds = Rounds(self.program("bench_xdriver"), x.env(), x.game.pid, ui.lamp_centres(),
+        rounds = Rounds(self.args.xdriver, x.env(), x.game.pid, ui.lamp_centres(),
                         buttons, ui=ui, seed=1)
         for condition, how in REACTION_CONDITIONS.items():
             self.log(f"  {condition}")
@@ -199,7 +199,7 @@ class Bench:
             self.footprint(x, geometry)
         self.log("key delivery into a bare Qt window: spread over the CPUs, then on one")
         self.raw["key_delivery"] = key_delivery.measure(
-            self.program("bench_keys"), self.program("bench_xdriver"), self.plan["keys"])
+            self.program("bench_keys"), self.args.xdriver, self.plan["keys"])
         self.raw["loadavg"].append(loadavg())
         self.raw["machine"] = machine()
 
@@ -357,6 +357,7 @@ def main():
     parser.add_argument("--reaction-only", action="store_true",
                         help="only the reaction trials, under each of their conditions")
     parser.add_argument("--programs", help="folder of the bench_* programs")
+    parser.add_argument("--xdriver", help="the test kit's X driver program")
     parser.add_argument("--game")
     parser.add_argument("--cues", help="folder with the three wave files")
     parser.add_argument("--report", required=True, help="folder for the report")

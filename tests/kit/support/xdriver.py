@@ -1,4 +1,4 @@
-"""The benchmark's X driver (bench_xdriver) in its play mode: one command, one line of JSON
+"""The test kit's X driver (xdriver) in its play mode: one command, one line of JSON
 back. It sends keys through XTest and sees, through DAMAGE, when the lamp's pixels arrive."""
 
 import json

@@ -2,15 +2,15 @@
 // it: when the lamp's pixels arrive there (DAMAGE on the root window, checked
 // with GetImage) and when our key events leave for it (XTest).
 //
-//   bench_xdriver startup [--rss-after MS] PROGRAM [ARGS...]
+//   xdriver startup [--rss-after MS] PROGRAM [ARGS...]
 //       starts the program, times exec -> first window mapped -> first pixels in
 //       it, optionally reads its resident memory MS later, then ends it.
-//   bench_xdriver play
+//   xdriver play
 //       reads commands on standard input (see Player::command) and answers each
 //       with one line of JSON.
 
-#include "bench/BenchClock.h"
-#include "bench/JsonLine.h"
+#include "tests/kit/driver/BenchClock.h"
+#include "tests/kit/driver/JsonLine.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -43,8 +43,8 @@ extern char** environ;
 
 namespace {
 
-using bench::JsonLine;
-using bench::steadyMs;
+using kit::JsonLine;
+using kit::steadyMs;
 
 struct Box {
     int x = 0;
@@ -563,6 +563,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::fprintf(stderr,
-                 "usage: bench_xdriver startup [--rss-after MS] PROGRAM [ARGS...] | play\n");
+                 "usage: xdriver startup [--rss-after MS] PROGRAM [ARGS...] | play\n");
     return 2;
 }

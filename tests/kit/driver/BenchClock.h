@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace bench {
+namespace kit {
 
 // Milliseconds on the monotonic clock, the clock the game reads: readings of
 // the driver, the game and the measuring programs are on one time line.
@@ -11,4 +11,4 @@ inline double steadyMs() {
     return std::chrono::duration<double, std::milli>(sinceEpoch).count();
 }
 
-} // namespace bench
+} // namespace kit

@@ -2,7 +2,7 @@
 #                        [ARGS arg...] [ENVIRONMENT VAR=value...])
 # A Python test of the real program in a D-Bus session of its own, run by Debian's own
 # Python (with pyatspi and numpy, whatever else comes first on PATH). The script imports
-# the package tests/support and finds the program, its sample cues and the build folder
+# the package tests/kit/support and finds the program, its sample cues and the build folder
 # in the environment.
 function(blitzstopp_script_test)
     cmake_parse_arguments(PARSE_ARGV 0 test "" "NAME;SCRIPT;LABEL;TIMEOUT" "ARGS;ENVIRONMENT")
@@ -10,7 +10,7 @@ function(blitzstopp_script_test)
     add_test(NAME ${test_NAME}
         COMMAND dbus-run-session -- /usr/bin/python3 ${test_SCRIPT} ${test_ARGS})
     set(environment
-        PYTHONPATH=${PROJECT_SOURCE_DIR}/tests
+        PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/kit
         BLITZSTOPP_PROGRAM=$<TARGET_FILE:blitzstopp>
         BLITZSTOPP_CUES=${PROJECT_BINARY_DIR}/cues
         BLITZSTOPP_BUILD=${PROJECT_BINARY_DIR}

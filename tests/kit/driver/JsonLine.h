@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace bench {
+namespace kit {
 
 // One measurement as one line of JSON on standard output, flushed at once, so
 // that the script reading it sees each result as it happens.
@@ -53,4 +53,4 @@ private:
     std::string body;
 };
 
-} // namespace bench
+} // namespace kit

@@ -22,5 +22,5 @@ def build_folder():
 
 
 def xdriver():
-    """The benchmark's X driver, bench_xdriver."""
-    return _path("BLITZSTOPP_XDRIVER", "build/bench/bench_xdriver")
+    """The test kit's X driver, which plays the program through the X server."""
+    return _path("BLITZSTOPP_XDRIVER", "build/tests/kit/driver/xdriver")

@@ -7,7 +7,7 @@ import os
 import re
 from typing import NamedTuple, Optional
 
-SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 
 # One row of a layout table: {&TForm1::name, {x, y[, width, height]}, the rest...}
 ROW = re.compile(r"\{\s*&TForm1::(?P<name>\w+)\s*,\s*\{(?P<box>[\d\s,]+)\}(?P<rest>[^{}]*)\}")

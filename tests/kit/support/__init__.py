@@ -2,5 +2,5 @@
 session, the game window on the screen and over the accessibility bus, the sound servers,
 the X driver, and the places of the program and its cues.
 
-Imported as a package: CTest and bench.sh put its parent folder, tests/, on PYTHONPATH.
+Imported as a package: CTest and bench.sh put its parent folder, tests/kit/, on PYTHONPATH.
 """
