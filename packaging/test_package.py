@@ -103,7 +103,8 @@ class DebianPackage(unittest.TestCase):
     def test_lintian_finds_no_error_or_warning(self):
         report = run("lintian", "--fail-on", "none", self.deb)
         complaints = [line for line in report.splitlines() if line.startswith(("E:", "W:"))]
-        self.assertEqual(complaints, [], "\n" + "\n".join(complaints))
+        if complaints:
+            self.fail("lintian:\n" + "\n".join(complaints))
 
     def test_game_manual_page_names_the_cues(self):
         with gzip.open(self.path("usr/share/man/man6/blitzstopp.6.gz"), "rt",
