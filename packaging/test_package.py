@@ -1,9 +1,12 @@
 """The Debian package: built by CPack from a built tree, unpacked with dpkg -x into a
-throw-away root, its files and control fields checked, and its launcher started in Xvfb."""
+throw-away root, its files and control fields checked, passed by lintian, and its launcher
+started in Xvfb."""
 
 import configparser
 import glob
+import gzip
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -14,17 +17,23 @@ from support.cuefiles import CUE_FILES
 from support.xsession import XSession
 
 APP_ID = "de.quellmark.blitzstopp"
+GAME = "usr/games/blitzstopp"
+LAUNCHER = "usr/games/blitzstopp-launcher"
+CHANGELOG = "usr/share/doc/blitzstopp/changelog.gz"
 ICON_SIZES = os.environ["BLITZSTOPP_ICON_SIZES"].split(",")  # from assets/CMakeLists.txt
 
 EXPECTED_FILES = {
-    "usr/bin/blitzstopp",
-    "usr/bin/blitzstopp-launcher",
+    GAME,
+    LAUNCHER,
     *(f"usr/share/blitzstopp/{cue}" for cue in CUE_FILES),
     f"usr/share/applications/{APP_ID}.desktop",
     f"usr/share/metainfo/{APP_ID}.metainfo.xml",
     f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
     *(f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES),
     "usr/share/doc/blitzstopp/copyright",
+    CHANGELOG,
+    "usr/share/man/man6/blitzstopp.6.gz",
+    "usr/share/man/man6/blitzstopp-launcher.6.gz",
 }
 
 
@@ -72,7 +81,7 @@ class DebianPackage(unittest.TestCase):
         found = {os.path.relpath(os.path.join(folder, name), self.root)
                  for folder, _, names in os.walk(self.root) for name in names}
         self.assertEqual(found, EXPECTED_FILES)
-        for program in ("usr/bin/blitzstopp", "usr/bin/blitzstopp-launcher"):
+        for program in (GAME, LAUNCHER):
             self.assertTrue(os.access(self.path(program), os.X_OK), program)
         for cue in CUE_FILES:
             with open(self.path(f"usr/share/blitzstopp/{cue}"), "rb") as wave:
@@ -84,14 +93,35 @@ class DebianPackage(unittest.TestCase):
         entry.optionxform = str
         entry.read(self.path(f"usr/share/applications/{APP_ID}.desktop"), encoding="utf-8")
         desktop = entry["Desktop Entry"]
-        self.assertTrue(os.path.isfile(self.path("usr/bin/" + desktop["Exec"].split()[0])))
+        # By its full path: a desktop session need not have /usr/games on its PATH.
+        self.assertEqual(desktop["Exec"], "/" + LAUNCHER)
         self.assertTrue(os.path.isfile(
             self.path(f"usr/share/icons/hicolor/48x48/apps/{desktop['Icon']}.png")))
         self.assertEqual(desktop["StartupWMClass"], "blitzstopp")
         run("appstreamcli", "validate-tree", "--no-net", "--pedantic", self.root)
 
+    def test_lintian_finds_no_error_or_warning(self):
+        report = run("lintian", "--fail-on", "none", self.deb)
+        complaints = [line for line in report.splitlines() if line.startswith(("E:", "W:"))]
+        if complaints:
+            self.fail("lintian:\n" + "\n".join(complaints))
+
+    def test_game_manual_page_names_the_cues(self):
+        with gzip.open(self.path("usr/share/man/man6/blitzstopp.6.gz"), "rt",
+                       encoding="utf-8") as page:
+            text = page.read()
+        for cue in CUE_FILES:
+            self.assertIn(cue, text)
+
+    def test_changelog_names_this_version(self):
+        version = run("dpkg-deb", "-f", self.deb, "Version").strip()
+        with gzip.open(self.path(CHANGELOG), "rt", encoding="utf-8") as changelog:
+            newest = re.match(r"blitzstopp \(([^)]+)\)", changelog.readline())
+        self.assertIsNotNone(newest)
+        self.assertEqual(newest.group(1), version)
+
     def test_launcher_runs_the_game_in_its_cue_folder(self):
-        with XSession(self.path("usr/bin/blitzstopp-launcher")) as x:
+        with XSession(self.path(LAUNCHER)) as x:
             game = x.start()
             window = x.find_window(layout.WELCOME, timeout=20)
             x.check_alive()
@@ -99,7 +129,7 @@ class DebianPackage(unittest.TestCase):
             self.assertIn('"blitzstopp"', x.run("xprop", "-id", window, "WM_CLASS"))
             # exec replaced the shell: the launcher's process is the game itself.
             self.assertEqual(os.readlink(f"/proc/{game.pid}/exe"),
-                             os.path.realpath(self.path("usr/bin/blitzstopp")))
+                             os.path.realpath(self.path(GAME)))
             self.assertEqual(os.readlink(f"/proc/{game.pid}/cwd"),
                              os.path.realpath(self.path("usr/share/blitzstopp")))
 

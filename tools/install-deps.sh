@@ -15,7 +15,7 @@ test_packages=(
     xvfb xauth xdotool x11-utils x11-xserver-utils dbus dbus-x11 strace
     at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0
     pulseaudio pulseaudio-utils sox python3-numpy
-    x11-apps desktop-file-utils appstream dpkg-dev
+    x11-apps desktop-file-utils appstream dpkg-dev lintian
     libx11-dev libxtst-dev libxdamage-dev qt6-multimedia-dev
     pipewire pipewire-pulse wireplumber
     clang libclang-rt-14-dev
