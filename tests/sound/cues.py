@@ -3,6 +3,7 @@ it is, told apart by how its energy spreads over a few frequency bands, by
 comparison with the beginning of each wave file of the same length."""
 
 import os
+import time
 import wave
 
 import numpy as np
@@ -18,6 +19,7 @@ FRAME = 0.005
 MATCH_LEFT = 0.25
 # Horn below 700 Hz, brake squeal between 2 and 4 kHz, the crash everywhere.
 BAND_EDGES = (0, 250, 700, 2000, 4000, RATE / 2)
+SILENT_AFTER = 0.3  # a sound has ended when this much silence follows it
 
 
 def read_wave(path):
@@ -123,3 +125,19 @@ class Heard:
         """(start, stop) of each sound in the whole recording, short pauses bridged, so
         that no moment placed from another clock cuts one in two."""
         return [tuple(s) for s in spans(self.samples, gap=0.1)]
+
+
+def sound_after(recorder, pressed, ended, alive, timeout=5):
+    """(start, stop) in the recording of what was heard after a press (of time.monotonic()),
+    once it has begun or, with `ended`, once it has ended; None if nothing by the timeout.
+    Looked for from the recorder's placing error before the press's placed moment."""
+    deadline = time.monotonic() + timeout
+    recorder.wait_until(pressed, deadline)
+    begin = recorder.at(pressed) - recorder.PLACING_ERROR
+    while time.monotonic() < deadline:
+        found = Heard(recorder.samples(), None).sound(begin, recorder.seconds())
+        if found and (not ended or recorder.seconds() - found[1] > SILENT_AFTER):
+            return found
+        alive()
+        time.sleep(0.05)
+    return None

@@ -12,7 +12,7 @@ import unittest
 
 from answers import answered_while_held
 from blitz import DRIVE, KEYS
-from cues import Cues, Heard
+from cues import Cues, Heard, sound_after
 from support import paths
 from support.cuefiles import copy_cues
 from support.gamewindow import enter_game
@@ -21,7 +21,6 @@ from support.xsession import XSession
 
 DRIVES_WITHOUT = 2  # wrong drives with the dead server's socket, and then with the silent one
 ROUNDS_TO_BE_HEARD = 2
-SILENT_AFTER = 0.3  # a sound has ended when this much silence follows it
 
 
 class ServerRestart:
@@ -37,7 +36,8 @@ class ServerRestart:
                 with Recorder(server) as recorder:
                     self.wrong_drive(x, game)  # connects; not judged
                     pressed = self.wrong_drive(x, game)
-                    self.wait_for_sound(x, recorder, pressed, ended=False)
+                    self.assertIsNotNone(sound_after(recorder, pressed, False, x.check_alive),
+                                         "nothing heard after the press")
                     server.kill()
                 for _ in range(DRIVES_WITHOUT):
                     self.wrong_drive(x, game)
@@ -49,7 +49,7 @@ class ServerRestart:
                 with Recorder(server) as recorder:
                     for _ in range(ROUNDS_TO_BE_HEARD):
                         pressed = self.wrong_drive(x, game)
-                        sound = self.wait_for_sound(x, recorder, pressed, ended=True)
+                        sound = sound_after(recorder, pressed, True, x.check_alive)
                         if sound and cues.identify(
                                 Heard(recorder.samples(), cues).window(*sound))[0] == "crash":
                             break
@@ -74,23 +74,6 @@ class ServerRestart:
                 return pressed
         raise AssertionError("in every round the lamp came on before the press, or the "
                              "program's connection to the silent server was not held throughout")
-
-    @staticmethod
-    def wait_for_sound(x, recorder, pressed, ended, timeout=5):
-        """(start, stop) in the recording of the first sound after a press, once it
-        has begun or, with `ended`, once it has ended; None if there is none."""
-        deadline = time.monotonic() + timeout
-        recorder.wait_until(pressed, deadline)
-        begin = recorder.at(pressed)
-        while time.monotonic() < deadline:
-            found = Heard(recorder.samples(), None).sound(begin, recorder.seconds())
-            if found and (not ended or recorder.seconds() - found[1] > SILENT_AFTER):
-                return found
-            x.check_alive()
-            time.sleep(0.05)
-        if not ended:
-            raise AssertionError("nothing heard after the press")
-        return None
 
 
 class ServerRestartOnPulseAudio(ServerRestart, unittest.TestCase):

@@ -215,11 +215,11 @@ class Recorder:
     carried forward from earlier ones."""
 
     PLACED_BY = 5  # seconds of pieces after a moment that place it
-    # How far a placed moment may be from where the sink plays what was started then,
-    # either way. The null sink hands its monitor a block (20 ms at our latency) as it
-    # renders it, which may be ahead of the clock or behind it; cues were seen starting
-    # from 2 ms before their key's placed moment on. Twice the block covers both.
-    PLACING_ERROR = 0.04
+    # How much later than where the sink played what started at a moment at() may place
+    # it. The sink hands its monitor each block (about 20 ms here) as it renders it, which
+    # may be ahead of the clock: PulseAudio's cues were heard from 18 ms before their key's
+    # placed moment on. Early placing only opens a press's stretch sooner.
+    PLACING_ERROR = 0.05
 
     def __init__(self, server):
         self.server = server
