@@ -10,7 +10,6 @@ import tempfile
 import time
 import unittest
 
-from answers import answered_while_held
 from blitz import DRIVE, KEYS
 from cues import Cues, Heard, sound_after
 from support import paths
@@ -70,7 +69,7 @@ class ServerRestart:
             x.wait_for(lambda s: game.lit_lamps(s) == [] and not game.message_line_red(s, 0),
                        what="the new round's wait")
             pressed = time.monotonic()
-            if answered_while_held(x, game, (KEYS[1][DRIVE],), (0,), silent):
+            if game.presses_answered((KEYS[1][DRIVE],), (0,), silent):
                 return pressed
         raise AssertionError("in every round the lamp came on before the press, or the "
                              "program's connection to the silent server was not held throughout")

@@ -60,18 +60,9 @@ class StandInTone(unittest.TestCase):
             x.wait_for(lambda s: game.lit_lamps(s) == [] and
                        not game.message_line_red(s, player - 1), what="a new round's wait")
             pressed = time.monotonic()
-            x.key(KEYS[player][action])
-            deadline = time.monotonic() + 5
-            while time.monotonic() < deadline:
-                shot = x.screenshot()
-                if game.message_line_red(shot, player - 1):
-                    return pressed
-                if game.lit_lamps(shot):
-                    break  # the lamp came on before the key was handled: another round
-                x.check_alive()
-                time.sleep(0.05)
+            if game.presses_answered((KEYS[player][action],), (player - 1,)):
+                return pressed
         raise AssertionError("every round's lamp came on before the press")
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -10,7 +10,6 @@ import os
 import tempfile
 import unittest
 
-from answers import answered_while_held
 from support import paths
 from support.cuefiles import copy_cues
 from support.gamewindow import enter_game
@@ -58,7 +57,7 @@ class WithoutSoundServer(unittest.TestCase):
             x.wait_for(lambda s: game.lit_lamps(s) == [] and
                        not any(game.message_line_red(s, i) for i in (0, 1)),
                        what="the start's dark light and cleared lines")
-            if answered_while_held(x, game, ("s", "l"), (0, 1), silent):
+            if game.presses_answered(("s", "l"), (0, 1), silent):
                 return
         raise AssertionError("in every round the lamp came on before the presses, or the "
                              "program's connection to the silent server was not held throughout")
