@@ -57,6 +57,7 @@ class Table:
         self.cues = cues
         self.presses = []
         self.rounds = 0
+        self.misheard = False  # a check of the recording failed
         self.stack = contextlib.ExitStack()
 
     def __enter__(self):
@@ -255,7 +256,8 @@ class CuesRecorded:
             self.run_both((play_scenes, first, hunt), (play_lamps, second, hunt))
             self.assertFalse(hunt.needed, "no red or no yellow or green lamp was drawn in time")
             for table in (first, second):
-                if not self.check_recording(table, table.recorder.samples()):
+                self.check_recording(table, table.recorder.samples())
+                if table.misheard:
                     path = os.path.abspath(f"sound-{table.name.replace(' ', '')}.wav")
                     table.recorder.save(path)
                     print(f"{table.name}: recording kept in {path}; presses at "
@@ -286,17 +288,17 @@ class CuesRecorded:
 
     # -- reading the recording ---------------------------------------------
     def check_recording(self, table, recording):
-        """Each sound of the recording, in order, is the cue of the next press that
-        plays one, begun no sooner than that press and before the next: a press's
-        moment, placed by the recorder, opens its stretch less the placing error."""
+        """The recording read as its sounds, each whole, in order. The presses take them
+        in their order: a press's stretch opens the placing error before its placed
+        moment, and runs to where the next one's opens; what begins in it must be the
+        press's cue, once, or nothing for a correct drive."""
         heard = Heard(recording, self.cues)
         presses = table.presses
         opens = [table.recorder.at(p.at) - PLACING_ERROR for p in presses] + [math.inf]
         sounds = heard.sounds()
         ahead = [s for s in sounds if s[0] < opens[0]]
         sounds = sounds[len(ahead):]
-        failed = bool(ahead)
-        with self.subTest(table=table.name, press="none yet"):
+        with self.reading(table, press="none yet"):
             self.assertEqual(ahead, [], "sound before the first press")
         for i, press in enumerate(presses):
             mine = []  # the sounds begun between this press and the next
@@ -308,8 +310,7 @@ class CuesRecorded:
             if press.cuts or not press.judged:
                 continue
             follower = presses[i + 1] if i + 1 < len(presses) else None
-            with self.subTest(table=table.name, press=i, cue=press.cue):
-                passed = False
+            with self.reading(table, press=i, cue=press.cue):
                 if follower and follower.cuts:
                     # The cutting press's stretch begins inside the sound it cuts.
                     while sounds and sounds[0][0] < opens[i + 2]:
@@ -317,9 +318,16 @@ class CuesRecorded:
                     self.check_cut(heard, mine, opens[i], press, opens[i + 1], follower)
                 else:
                     self.check_alone(heard, mine, opens[i], press)
-                passed = True
-            failed = failed or not passed
-        return not failed
+
+    @contextlib.contextmanager
+    def reading(self, table, **where):
+        """A subtest of a table's recording; one that fails has the recording kept."""
+        with self.subTest(table=table.name, **where):
+            try:
+                yield
+            except AssertionError:
+                table.misheard = True
+                raise
 
     def check_alone(self, heard, found, opens, press):
         if press.cue is None:
