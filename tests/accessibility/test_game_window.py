@@ -87,15 +87,17 @@ class GameWindowOverTheBus(BusTest):
         self.assertEqual(game.lines(), (CLEARED, CLEARED))
         self.assertEqual((game.caption("sp1"), game.caption("sp2")), ("Anna", "Ben"))
 
-        # During the wait player 1 drives and player 2 brakes: both wrong.
-        x.key("d", "K")
+        # During round 2's wait player 1 drives and player 2 brakes: both wrong. Sent with
+        # its start, they come before its lamp however long the reading above took.
+        x.key("a", "d", "K")
         wait_for_value(game.lines, (DRIVE_MESSAGE, BRAKE_MESSAGE), 10, "both messages")
         wait_for_value(lambda: game.texts("points1", "points2"), ("2000", "500"), 10,
                        "the totals after the wrong presses")
+        self.assertEqual(game.text("rundenr"), "2")
         self.assertEqual(game.texts("Zeit", "Zwei"), (" ", " "))  # as the round start left them
 
-        # New rounds until one lights red; the presses above used up round 1.
-        for round_no in range(2, LAST_ROUND):
+        # New rounds until one lights red; the presses above used up round 2.
+        for round_no in range(3, LAST_ROUND):
             x.key("a")
             wait_for_value(lambda: game.text("rundenr"), str(round_no), 10,
                            f"round {round_no}")
@@ -103,7 +105,7 @@ class GameWindowOverTheBus(BusTest):
             if lamp == RED:
                 break
         else:
-            self.fail(f"no red lamp in rounds 2 to {LAST_ROUND - 1}")
+            self.fail(f"no red lamp in rounds 3 to {LAST_ROUND - 1}")
 
         x.key("s", "k")
         times = poll(lambda: all(t.strip() for t in game.texts("Zeit", "Zwei")) and

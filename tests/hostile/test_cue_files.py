@@ -154,13 +154,12 @@ class CueFiles(unittest.TestCase):
             # Horn and crash: both players press wrongly in the wait of each round.
             for n, kind in enumerate(kinds, start=1):
                 place(x.workdir, CUE_FILES, kind)
-                x.key("a")
-                x.wait_for(lambda s: not self.both_lines_red(s), what=f"cleared lines ({kind})")
-                x.key("d", "k", delay=1)
-                x.wait_for(self.both_lines_red, timeout=ANSWER_WITHIN,
-                           what=f"both lines red ({kind})")
+                # Sent with the round's start, the presses come in its wait however long
+                # the test takes to look; the totals tell that this round judged them.
+                x.key("a", "d", "k", delay=1)
                 x.wait_fields({"rundenr": str(n), "points1": str(2000 * n),
-                               "points2": str(500 * n)})
+                               "points2": str(500 * n)}, timeout=ANSWER_WITHIN)
+                x.wait_for(self.both_lines_red, what=f"both lines red ({kind})")
                 x.check_alive()
 
             # The brake cue, at red.

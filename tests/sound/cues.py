@@ -3,6 +3,7 @@ it is, told apart by how its energy spreads over a few frequency bands, by
 comparison with the beginning of each wave file of the same length."""
 
 import os
+import time
 import wave
 
 import numpy as np
@@ -12,8 +13,13 @@ from support.pulse import RATE
 NAMES = ("bremse", "hupe", "crash")
 LOUD = 1e-3  # -60 dBFS; the null sink plays digital silence between the cues
 FRAME = 0.005
+# A stretch of recording is a cue's beginning when what differs from the file holds at
+# most this share of the file's energy; another cue mixed in or a shift by a period
+# of the horn leaves far more.
+MATCH_LEFT = 0.25
 # Horn below 700 Hz, brake squeal between 2 and 4 kHz, the crash everywhere.
 BAND_EDGES = (0, 250, 700, 2000, 4000, RATE / 2)
+SILENT_AFTER = 0.3  # a sound has ended when this much silence follows it
 
 
 def read_wave(path):
@@ -30,7 +36,7 @@ def spans(x, gap=0.03):
     loud = np.abs(x[:count * frame]).reshape(count, frame).max(axis=1) > LOUD
     found = []
     for i in np.flatnonzero(loud):
-        start, end = i * FRAME, (i + 1) * FRAME
+        start, end = i * frame / RATE, (i + 1) * frame / RATE  # a frame is not FRAME exactly
         if found and start - found[-1][1] <= gap:
             found[-1][1] = end
         else:
@@ -57,6 +63,10 @@ class Cues:
     def __init__(self, folder):
         self.folder = folder
         self.samples = {n: read_wave(os.path.join(folder, n + ".wav")) for n in NAMES}
+
+    def lead(self, name):
+        """How long the file is silent before it is first heard."""
+        return spans(self.samples[name])[0][0]
 
     def length(self, name):
         """How long the cue is heard above silence."""
@@ -92,23 +102,42 @@ class Heard:
         found = spans(self.window(begin, end), gap=0.1)
         return (begin + found[0][0], begin + found[-1][1]) if found else None
 
-    def onset(self, cue, begin, end, frame=0.02):
-        """Where, from a moment on, a frame first sounds like the cue, to FRAME; or None."""
-        for at in np.arange(begin, end, FRAME):
-            x = self.window(at, at + frame)
-            if len(x) and abs(x).max() > LOUD:
-                name, distance = self.cues.identify(x)
-                if name == cue and distance < 0.5:
-                    return float(at)
-        return None
-
-    def cut(self, begin, pressed, second):
-        """Where a cue started at `begin` was heard from, and the cue `second`
-        pressed at `pressed` from and until, with any sound after that;
-        None where either is missing."""
-        first = self.sound(begin, pressed + 3)
-        second_start = self.onset(second, pressed, pressed + 1.5)
-        if first is None or second_start is None:
+    def start_of(self, cue, begin, end, reference=0.1):
+        """Where between two moments the cue's file begins to be heard, found by the
+        stretch of the recording that differs least from the file's first `reference`
+        seconds; None if none of it is much like them."""
+        ref = self.cues.samples[cue][:int(reference * RATE)]
+        x = self.window(begin, end + reference)
+        if len(x) < len(ref):
             return None
-        after = spans(self.window(second_start, pressed + 3), gap=0.1)
-        return first[0], second_start, second_start + after[0][1], after[1:]
+        size = 1 << (len(x) + len(ref)).bit_length()
+        cross = np.fft.irfft(np.fft.rfft(x, size) * np.conj(np.fft.rfft(ref, size)), size)
+        summed = np.concatenate(([0.0], np.cumsum(x * x)))
+        lags = len(x) - len(ref) + 1
+        # The squared difference at each lag, less the file's own energy.
+        error = summed[len(ref):len(ref) + lags] - summed[:lags] - 2 * cross[:lags]
+        best = int(np.argmin(error))
+        if error[best] + ref @ ref > MATCH_LEFT * (ref @ ref):
+            return None
+        return begin + best / RATE + self.cues.lead(cue)
+
+    def sounds(self):
+        """(start, stop) of each sound in the whole recording, short pauses bridged, so
+        that no moment placed from another clock cuts one in two."""
+        return [tuple(s) for s in spans(self.samples, gap=0.1)]
+
+
+def sound_after(recorder, pressed, ended, alive, timeout=5):
+    """(start, stop) in the recording of what was heard after a press (of time.monotonic()),
+    once it has begun or, with `ended`, once it has ended; None if nothing by the timeout.
+    Looked for from the recorder's placing error before the press's placed moment."""
+    deadline = time.monotonic() + timeout
+    recorder.wait_until(pressed, deadline)
+    begin = recorder.at(pressed) - recorder.PLACING_ERROR
+    while time.monotonic() < deadline:
+        found = Heard(recorder.samples(), None).sound(begin, recorder.seconds())
+        if found and (not ended or recorder.seconds() - found[1] > SILENT_AFTER):
+            return found
+        alive()
+        time.sleep(0.05)
+    return None

@@ -8,6 +8,7 @@ the lamp's colour is drawn at random, and two tables find a red one sooner.
 """
 
 import contextlib
+import math
 import os
 import sys
 import tempfile
@@ -33,6 +34,7 @@ CUT_AFTER = 0.3  # seconds between a press and the next that replaces its cue
 LATEST_CUT = 0.35
 # Each cue is heard for its file's length, give or take this much.
 LENGTH_OFF = 0.02
+PLACING_ERROR = Recorder.PLACING_ERROR
 
 
 @dataclass
@@ -55,6 +57,7 @@ class Table:
         self.cues = cues
         self.presses = []
         self.rounds = 0
+        self.misheard = False  # a check of the recording failed
         self.stack = contextlib.ExitStack()
 
     def __enter__(self):
@@ -164,10 +167,10 @@ class Table:
             self.judge(2, BRAKE, lit, at + CUT_AFTER, cuts=True)
             self.quiet()
             first, second = self.presses[-2:]
-            pressed = self.recorder.at(second.at)
-            cut = Heard(self.recorder.samples(), self.cues).cut(
-                self.recorder.at(first.at), pressed, second.cue)
-            if cut is None or pressed - LATEST_CUT <= cut[0] < pressed:
+            pressed = self.recorder.at(second.at) - PLACING_ERROR
+            sound = Heard(self.recorder.samples(), self.cues).sound(
+                self.recorder.at(first.at) - PLACING_ERROR, pressed + 3)
+            if sound is None or pressed - LATEST_CUT <= sound[0] < pressed:
                 return  # the reading of the recording judges it
             first.judged = second.judged = False
         raise AssertionError(f"{self.name}: the {first.cue} never started in time to be cut")
@@ -253,15 +256,13 @@ class CuesRecorded:
             self.run_both((play_scenes, first, hunt), (play_lamps, second, hunt))
             self.assertFalse(hunt.needed, "no red or no yellow or green lamp was drawn in time")
             for table in (first, second):
-                recording = table.recorder.samples()
-                try:
-                    self.check_recording(table, recording)
-                except AssertionError:
+                self.check_recording(table, table.recorder.samples())
+                if table.misheard:
                     path = os.path.abspath(f"sound-{table.name.replace(' ', '')}.wav")
                     table.recorder.save(path)
-                    print(f"{table.name}: recording kept in {path}; presses: {table.presses}",
-                          file=sys.stderr)
-                    raise
+                    print(f"{table.name}: recording kept in {path}; presses at "
+                          f"{[table.recorder.at(p.at) for p in table.presses]}: "
+                          f"{table.presses}", file=sys.stderr)
         print(f"from key to sound: {self.latencies}; heard for (s): {self.heard}; "
               f"silent correct drives: {self.silent_drives}", file=sys.stderr)
 
@@ -287,34 +288,63 @@ class CuesRecorded:
 
     # -- reading the recording ---------------------------------------------
     def check_recording(self, table, recording):
+        """The recording read as its sounds, each whole, in order. The presses take them
+        in their order: a press's stretch opens the placing error before its placed
+        moment, and runs to where the next one's opens; what begins in it must be the
+        press's cue, once, or nothing for a correct drive."""
         heard = Heard(recording, self.cues)
         presses = table.presses
+        opens = [table.recorder.at(p.at) - PLACING_ERROR for p in presses] + [math.inf]
+        sounds = heard.sounds()
+        ahead = [s for s in sounds if s[0] < opens[0]]
+        sounds = sounds[len(ahead):]
+        with self.reading(table, press="none yet"):
+            self.assertEqual(ahead, [], "sound before the first press")
         for i, press in enumerate(presses):
-            begin = table.recorder.at(press.at)
+            mine = []  # the sounds begun between this press and the next
+            while sounds and sounds[0][0] < opens[i + 1]:
+                mine.append(sounds.pop(0))
             if press.warm_up:
-                found = heard.sound(begin, begin + 1)
-                self.latencies.add("first cue", found[0] - begin if found else float("inf"))
+                self.latencies.add("first cue", mine[0][0] - opens[i] - PLACING_ERROR
+                                   if mine else float("inf"))
             if press.cuts or not press.judged:
                 continue
             follower = presses[i + 1] if i + 1 < len(presses) else None
-            end = table.recorder.at(follower.at) if follower else begin + 3
-            with self.subTest(table=table.name, press=i, cue=press.cue):
+            with self.reading(table, press=i, cue=press.cue):
                 if follower and follower.cuts:
-                    self.check_cut(heard, begin, press, table.recorder.at(follower.at),
-                                   follower)
+                    # The cutting press's stretch begins inside the sound it cuts.
+                    while sounds and sounds[0][0] < opens[i + 2]:
+                        mine.append(sounds.pop(0))
+                    self.check_cut(heard, mine, opens[i], press, opens[i + 1], follower)
                 else:
-                    self.check_alone(heard, begin, end, press)
+                    self.check_alone(heard, mine, opens[i], press)
 
-    def check_alone(self, heard, begin, end, press):
-        found = heard.sound(begin, end)
+    @contextlib.contextmanager
+    def reading(self, table, **where):
+        """A subtest of a table's recording; one that fails has the recording kept."""
+        with self.subTest(table=table.name, **where):
+            try:
+                yield
+            except AssertionError:
+                table.misheard = True
+                raise
+
+    def check_alone(self, heard, found, opens, press):
         if press.cue is None:
-            self.assertIsNone(found, "a correct drive played something")
+            self.assertEqual(found, [], "a correct drive played something: "
+                             + ", ".join(self.describe(heard, s) for s in found))
             self.silent_drives += 1
             return
-        self.assertIsNotNone(found, f"no {press.cue} after the press")
-        self.assert_cue(heard.window(*found), press.cue)
-        self.assert_heard_for(found[1] - found[0], press.cue)
-        self.latencies.add(press.cue, found[0] - begin)
+        self.assertTrue(found, f"no {press.cue} after the press")
+        self.assertEqual(len(found), 1, f"more than the {press.cue} after the press: "
+                         + ", ".join(self.describe(heard, s) for s in found))
+        self.assert_cue(heard.window(*found[0]), press.cue)
+        self.assert_heard_for(found[0][1] - found[0][0], press.cue)
+        self.latencies.add(press.cue, found[0][0] - opens - PLACING_ERROR)
+
+    def describe(self, heard, sound):
+        name, _ = self.cues.identify(heard.window(*sound))
+        return f"{sound[1] - sound[0]:.3f} s like {name} from {sound[0]:.3f} s"
 
     def assert_heard_for(self, seconds, cue):
         length = self.cues.length(cue)
@@ -329,13 +359,15 @@ class CuesRecorded:
                                     f"for {cue}, {len(x) / RATE:.2f} s")
         self.assertLess(distance, 0.5, f"{cue} sounds unlike its file")
 
-    def check_cut(self, heard, begin, first, pressed, second):
+    def check_cut(self, heard, found, begin, first, pressed, second):
         """The first cue is heard until the second begins, the second in full,
-        then nothing, although the first would still be heard then."""
-        cut = heard.cut(begin, pressed, second.cue)
-        self.assertIsNotNone(cut, f"no {first.cue} or no {second.cue} after the presses")
-        first_start, second_start, second_stop, later = cut
+        then nothing, although the first would still be heard then. `begin` and
+        `pressed` are where the presses' stretches open."""
+        self.assertTrue(found, f"no {first.cue} and no {second.cue} after the presses")
+        first_start, second_stop = found[0]
         self.assertLess(first_start, pressed, f"the {first.cue} was not playing yet")
+        second_start = heard.start_of(second.cue, pressed, second_stop)
+        self.assertIsNotNone(second_start, f"no {second.cue} within the {first.cue}")
         self.assert_cue(heard.window(first_start, second_start), first.cue)
         self.assert_cue(heard.window(second_start, second_stop), second.cue)
         self.assert_heard_for(second_stop - second_start, second.cue)
@@ -345,12 +377,14 @@ class CuesRecorded:
         still = (second_stop + 0.05 - first_start, alone - 0.05)
         self.assertLess(still[0], still[1] - 0.05,
                         f"{first.cue} at {first_start:.3f} s, {second.cue} pressed at "
-                        f"{pressed:.3f} s, heard {second_start:.3f}-{second_stop:.3f} s")
+                        f"{pressed + PLACING_ERROR:.3f} s, heard {second_start:.3f}-"
+                        f"{second_stop:.3f} s")
         self.assertGreater(self.cues.level(first.cue, *still), 5 * LOUD,
                            "the first cue would have ended by itself")
-        self.assertEqual(later, [], f"the {first.cue} plays on after the {second.cue}")
-        self.latencies.add(first.cue, first_start - begin)
-        self.latencies.add(second.cue + " (cutting)", second_start - pressed)
+        self.assertEqual(found[1:], [], f"the {first.cue} plays on after the {second.cue}: "
+                         + ", ".join(self.describe(heard, s) for s in found[1:]))
+        self.latencies.add(first.cue, first_start - begin - PLACING_ERROR)
+        self.latencies.add(second.cue + " (cutting)", second_start - pressed - PLACING_ERROR)
 
 
 class CuesRecordedOnPulseAudio(CuesRecorded, unittest.TestCase):

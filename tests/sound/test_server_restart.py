@@ -1,8 +1,9 @@
 """The sound server dies while the real program plays a cue (SIGKILL, as a
-crash does) and a new one comes up on the same socket a few seconds later: every
-press is answered at once meanwhile, the cues are heard again from the new
-server within a round or two, and "Beenden" ends the program. For PulseAudio and
-for PipeWire.
+crash does), its socket is taken by one that accepts and never answers, and a new
+server comes up on the same socket after that: every press is answered meanwhile,
+while the silent one still keeps the program's connection waiting; the cues are
+heard again from the new server within a round or two, and "Beenden" ends the
+program. For PulseAudio and for PipeWire.
 """
 
 import tempfile
@@ -10,17 +11,15 @@ import time
 import unittest
 
 from blitz import DRIVE, KEYS
-from cues import Cues, Heard
+from cues import Cues, Heard, sound_after
 from support import paths
 from support.cuefiles import copy_cues
 from support.gamewindow import enter_game
-from support.pulse import PipeWireServer, PulseServer, Recorder
+from support.pulse import PipeWireServer, PulseServer, Recorder, SilentServer
 from support.xsession import XSession
 
-AT_ONCE = 1.5  # a handler held up by the sound server would take seconds
-GAP = 3  # seconds without a server
+DRIVES_WITHOUT = 2  # wrong drives with the dead server's socket, and then with the silent one
 ROUNDS_TO_BE_HEARD = 2
-SILENT_AFTER = 0.3  # a sound has ended when this much silence follows it
 
 
 class ServerRestart:
@@ -36,16 +35,20 @@ class ServerRestart:
                 with Recorder(server) as recorder:
                     self.wrong_drive(x, game)  # connects; not judged
                     pressed = self.wrong_drive(x, game)
-                    self.wait_for_sound(x, recorder, pressed, ended=False)
+                    self.assertIsNotNone(sound_after(recorder, pressed, False, x.check_alive),
+                                         "nothing heard after the press")
                     server.kill()
-                killed = time.monotonic()
-                while time.monotonic() - killed < GAP:
+                for _ in range(DRIVES_WITHOUT):
                     self.wrong_drive(x, game)
+                # The first press asks the silent server; its answer shows nothing yet.
+                with SilentServer(server.socket) as silent:
+                    for _ in range(DRIVES_WITHOUT):
+                        self.wrong_drive(x, game, silent)
                 server.restart()
                 with Recorder(server) as recorder:
                     for _ in range(ROUNDS_TO_BE_HEARD):
                         pressed = self.wrong_drive(x, game)
-                        sound = self.wait_for_sound(x, recorder, pressed, ended=True)
+                        sound = sound_after(recorder, pressed, True, x.check_alive)
                         if sound and cues.identify(
                                 Heard(recorder.samples(), cues).window(*sound))[0] == "crash":
                             break
@@ -56,43 +59,20 @@ class ServerRestart:
                 x.choose("b")
                 self.assertEqual(x.wait_exit(timeout=15), 0)
 
-    def wrong_drive(self, x, game, tries=3):
-        """A new round, and player 1 drives in its wait; its line turns red at once.
-        Returns the moment just before the key went out."""
+    @staticmethod
+    def wrong_drive(x, game, silent=None, tries=3):
+        """A new round, and player 1 drives in its wait; its line turns red, with the
+        silent server's connections held throughout if there is one. Returns the
+        moment just before the key went out."""
         for _ in range(tries):
             x.key("a")
             x.wait_for(lambda s: game.lit_lamps(s) == [] and not game.message_line_red(s, 0),
-                       timeout=AT_ONCE, what="the new round's wait at once")
+                       what="the new round's wait")
             pressed = time.monotonic()
-            x.key(KEYS[1][DRIVE])
-            while time.monotonic() - pressed < AT_ONCE:
-                shot = x.screenshot()
-                if game.message_line_red(shot, 0):
-                    return pressed
-                if game.lit_lamps(shot):
-                    break  # the lamp came on before the key was handled: another round
-                x.check_alive()
-                time.sleep(0.05)
-            else:
-                self.fail(f"no message within {AT_ONCE} s of the press")
-        self.fail("every round's lamp came on before the press")
-
-    @staticmethod
-    def wait_for_sound(x, recorder, pressed, ended, timeout=5):
-        """(start, stop) in the recording of the first sound after a press, once it
-        has begun or, with `ended`, once it has ended; None if there is none."""
-        deadline = time.monotonic() + timeout
-        recorder.wait_until(pressed, deadline)
-        begin = recorder.at(pressed)
-        while time.monotonic() < deadline:
-            found = Heard(recorder.samples(), None).sound(begin, recorder.seconds())
-            if found and (not ended or recorder.seconds() - found[1] > SILENT_AFTER):
-                return found
-            x.check_alive()
-            time.sleep(0.05)
-        if not ended:
-            raise AssertionError("nothing heard after the press")
-        return None
+            if game.presses_answered((KEYS[1][DRIVE],), (0,), silent):
+                return pressed
+        raise AssertionError("in every round the lamp came on before the press, or the "
+                             "program's connection to the silent server was not held throughout")
 
 
 class ServerRestartOnPulseAudio(ServerRestart, unittest.TestCase):

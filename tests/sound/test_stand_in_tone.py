@@ -11,7 +11,7 @@ import time
 import unittest
 
 from blitz import BRAKE, DRIVE, KEYS
-from cues import Cues, Heard, dominant_frequency
+from cues import Cues, Heard, dominant_frequency, sound_after
 from support import paths
 from support.cuefiles import copy_cues
 from support.gamewindow import enter_game
@@ -20,7 +20,6 @@ from support.xsession import XSession
 
 TONE_HZ = 1047  # the stand-in tone: a short ring above the horn and below the brake's squeal
 TONE_SECONDS = 0.3
-SILENT_AFTER = 0.3  # a sound has ended when this much silence follows it
 
 
 class StandInTone(unittest.TestCase):
@@ -35,7 +34,8 @@ class StandInTone(unittest.TestCase):
                 heard = []
                 for player, action in ((1, BRAKE), (1, BRAKE), (2, DRIVE)):
                     pressed = self.wrong_press(x, game, player, action)
-                    sound = self.sound_after(x, recorder, pressed)
+                    sound = sound_after(recorder, pressed, True, x.check_alive)
+                    self.assertIsNotNone(sound, "nothing heard after the press")
                     heard.append(Heard(recorder.samples(), cues).window(*sound))
                     self.assertGreater(sound[1] - sound[0], TONE_SECONDS / 2)
                 x.game.kill()
@@ -60,31 +60,9 @@ class StandInTone(unittest.TestCase):
             x.wait_for(lambda s: game.lit_lamps(s) == [] and
                        not game.message_line_red(s, player - 1), what="a new round's wait")
             pressed = time.monotonic()
-            x.key(KEYS[player][action])
-            deadline = time.monotonic() + 5
-            while time.monotonic() < deadline:
-                shot = x.screenshot()
-                if game.message_line_red(shot, player - 1):
-                    return pressed
-                if game.lit_lamps(shot):
-                    break  # the lamp came on before the key was handled: another round
-                x.check_alive()
-                time.sleep(0.05)
+            if game.presses_answered((KEYS[player][action],), (player - 1,)):
+                return pressed
         raise AssertionError("every round's lamp came on before the press")
-
-    @staticmethod
-    def sound_after(x, recorder, pressed, timeout=5):
-        """(start, stop) in the recording of the first sound after a press, once it has ended."""
-        begin = recorder.at(pressed)
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = Heard(recorder.samples(), None).sound(begin, recorder.seconds())
-            if found and recorder.seconds() - found[1] > SILENT_AFTER:
-                return found
-            x.check_alive()
-            time.sleep(0.05)
-        raise AssertionError("nothing heard after the press")
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -2,7 +2,6 @@
 the menu bar, the game keys work on a Russian layout set up beside a US one, and
 the white subtitle reads over the picture."""
 
-import time
 import unittest
 
 from support import layout, paths
@@ -58,23 +57,14 @@ class DesktopKeys(unittest.TestCase):
     def check_players_keys(self, x, game, keys, start, tries=3):
         """A start darkens the light; one press of each player during the wait is
         wrong, and turns his message line red."""
-        lines_red = [lambda s, i=i: game.message_line_red(s, i) for i in (0, 1)]
         for _ in range(tries):
             x.key(start)
             x.wait_for(lambda s: all(close(game.lamp(s, c), DARK[c]) for c in DARK)
-                       and not any(red(s) for red in lines_red), what="a dark light, clear lines")
-            x.key(*keys)
-            deadline = time.monotonic() + 5
-            while time.monotonic() < deadline:
-                shot = x.screenshot()
-                if all(red(shot) for red in lines_red):
-                    return
-                if game.lit_lamps(shot):
-                    break  # the lamp came on first: the presses were judged at it
-                x.check_alive()
-                time.sleep(0.05)
-            else:
-                self.fail(f"{keys}: no message lines")
+                       and not any(game.message_line_red(s, i) for i in (0, 1)),
+                       what="a dark light, clear lines")
+            if game.presses_answered(keys, (0, 1)):
+                return
+            # The lamp came on first: the presses were judged at it.
         self.fail("every round's lamp came on before the presses")
 
     def check_subtitle(self, game, shot):

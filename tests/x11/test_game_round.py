@@ -23,14 +23,15 @@ class GameRound(unittest.TestCase):
             x.key("a")
             x.wait_for(lambda s: game.lit_lamps(s) == [] and
                        all(close(game.lamp(s, c), DARK[c]) for c in DARK), what="a dark light")
-            # Both players press during the wait: a drive and a brake, both wrong.
-            x.key("d", "K")
+            # Both players press during round 2's wait: a drive and a brake, both wrong. Sent
+            # with its start, they come before its lamp however long the test took to look.
+            x.key("a", "d", "K")
             x.wait_for(lambda s: game.message_line_red(s, 0) and game.message_line_red(s, 1),
                        what="both message lines red")
             x.wait_for(lambda s: len(game.lit_lamps(s)) == 1, timeout=14, what="the lamp")
 
-            # Rounds 2 to 19, then the last start announces the result.
-            x.key(*["a"] * 18, delay=60)
+            # Rounds 3 to 19, then the last start announces the result.
+            x.key(*["a"] * 17, delay=60)
             x.wait_for(lambda s: not game.message_line_red(s, 0), what="cleared lines")
             x.key("a")
             x.wait_focus(x.find_window(layout.RESULT_BOX))

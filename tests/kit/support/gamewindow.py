@@ -49,6 +49,23 @@ class GameWindow:
         # The line's top-left corner, where no letter reaches.
         return self.pixel(shot, *layout.corner(MESSAGE_LINES[line])) == RED
 
+    def lines_red(self, shot, lines):
+        return all(self.message_line_red(shot, line) for line in lines)
+
+    def presses_answered(self, keys, lines, server=None, timeout=30):
+        """Presses the keys during a round's wait. True once the message lines turn red,
+        with every connection the silent server `server` (support.pulse) held before the
+        keys still held: whatever waited on that server would be waiting still. False if
+        the lamp came on first, or the program held no connection throughout (it makes one
+        anew once libpulse has given up on the last), so that the round shows nothing."""
+        held = server.waiting() if server else frozenset()
+        self.x.key(*keys)
+        shot = self.x.wait_for(lambda s: self.lines_red(s, lines) or self.lit_lamps(s), timeout,
+                               what=f"the presses of {keys} answered on the screen")
+        if not self.lines_red(shot, lines):
+            return False  # the lamp came on before the keys were handled
+        return server is None or bool(held) and held <= server.waiting()
+
 
 def enter_game(x, *args):
     """Starts the program, names the players and waits for the start-up's red lamp."""

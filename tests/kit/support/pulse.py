@@ -7,6 +7,7 @@ wireplumber.
 
 import bisect
 import os
+import selectors
 import shutil
 import socket
 import subprocess
@@ -22,6 +23,9 @@ from support.processes import stop
 RATE = 44100
 SINK = "blitz"
 RECORDED_SINK = f"rate={RATE} channels=1 format=s16le norewinds=1"
+# Milliseconds added to every moment the Recorder places, so that a run can show that
+# its judging holds however the placing errs (say -10 and 10). Only the tests read it.
+SHIFT_VARIABLE = "RECORDER_SHIFT_MS"
 
 
 class SoundFolder:
@@ -211,9 +215,15 @@ class Recorder:
     carried forward from earlier ones."""
 
     PLACED_BY = 5  # seconds of pieces after a moment that place it
+    # How much later than where the sink played what started at a moment at() may place
+    # it. The sink hands its monitor each block (about 20 ms here) as it renders it, which
+    # may be ahead of the clock: PulseAudio's cues were heard from 18 ms before their key's
+    # placed moment on. Early placing only opens a press's stretch sooner.
+    PLACING_ERROR = 0.05
 
     def __init__(self, server):
         self.server = server
+        self.shift = float(os.environ.get(SHIFT_VARIABLE, "0")) / 1000
         self.process = None
         self.data = bytearray()
         self.lock = threading.Lock()
@@ -276,7 +286,10 @@ class Recorder:
             time.sleep(0.02)
 
     def at(self, moment):
-        """Seconds into the recording of a moment of time.monotonic()."""
+        """Seconds into the recording of a moment of time.monotonic(), within PLACING_ERROR."""
+        return self.placed(moment) + self.shift
+
+    def placed(self, moment):
         with self.lock:
             first = bisect.bisect_right(self.arrivals, moment)
             last = bisect.bisect_right(self.arrivals, moment + self.PLACED_BY)
@@ -302,35 +315,69 @@ class Recorder:
 
 
 class SilentServer(SoundFolder):
-    """Listens on the server's socket, takes every connection and says nothing."""
+    """Listens on the server's socket, or on a given one, takes every connection, reads
+    what comes and says nothing, and knows which connections the clients still hold."""
 
-    def __init__(self):
+    def __init__(self, socket_path=None):
         super().__init__()
+        if socket_path:
+            self.socket = socket_path
         self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.connections = []
+        self.selector = selectors.DefaultSelector()
+        self.lock = threading.Lock()
+        self.held = set()  # connections the client has not closed
         self.thread = None
 
     def __enter__(self):
+        if os.path.exists(self.socket):  # left behind by a server that was killed
+            os.unlink(self.socket)
         self.listener.bind(self.socket)
         self.listener.listen(16)
-        self.thread = threading.Thread(target=self.accept, daemon=True)
+        self.selector.register(self.listener, selectors.EVENT_READ)
+        self.thread = threading.Thread(target=self.serve, daemon=True)
         self.thread.start()
         return self
 
     def __exit__(self, *exc):
         try:
-            self.listener.shutdown(socket.SHUT_RDWR)  # wakes the accepting thread
+            self.listener.shutdown(socket.SHUT_RDWR)  # wakes the serving thread
         except OSError:
             pass
+        self.thread.join(10)
         self.listener.close()
-        for connection in self.connections:
-            connection.close()
+        with self.lock:
+            for connection in self.held:
+                connection.close()
+            self.held.clear()
+        os.unlink(self.socket)
         self.remove()
 
-    def accept(self):
+    def serve(self):
         while True:
-            try:
-                connection, _ = self.listener.accept()
-            except OSError:
-                return
-            self.connections.append(connection)
+            for key, _ in self.selector.select():
+                if key.fileobj is self.listener:
+                    try:
+                        connection, _ = self.listener.accept()
+                    except OSError:
+                        return
+                    with self.lock:
+                        self.held.add(connection)
+                    self.selector.register(connection, selectors.EVENT_READ)
+                elif not self.swallow(key.fileobj):
+                    self.selector.unregister(key.fileobj)
+                    with self.lock:
+                        self.held.discard(key.fileobj)
+                    key.fileobj.close()
+
+    @staticmethod
+    def swallow(connection):
+        """Reads what the client sent; False once it has closed its end."""
+        try:
+            return bool(connection.recv(65536))
+        except OSError:
+            return False
+
+    def waiting(self):
+        """The connections the clients hold open, each of them still unanswered."""
+        with self.lock:
+            return frozenset(self.held)

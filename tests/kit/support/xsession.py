@@ -219,10 +219,12 @@ class XSession:
                                          capture_output=True, check=True).stdout)
 
     def wait_for(self, condition, timeout=10, what="the condition"):
+        """The first screen dump that meets the condition."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            if condition(self.screenshot()):
-                return
+            shot = self.screenshot()
+            if condition(shot):
+                return shot
             self.check_alive()
             time.sleep(0.05)
         raise AssertionError(f"timed out waiting for {what}")
