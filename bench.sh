@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds the game and the benchmarks in Release and runs every timing and
 # footprint measurement: prints the table and writes bench-report/report.md.
-# Usage: ./bench.sh [--quick | --reaction-only]
+# Usage: ./bench.sh [--quick | --reaction-only] [--presses N]
 #   --quick: about a minute, figures not meaningful, written to bench-report/quick/
 #   --reaction-only: the reaction trials under each condition, to bench-report/reaction/
+#   --presses N: timed brakes per reaction condition (100)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/install-deps.sh test
 
 build=build-bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBLITZSTOPP_TESTS=OFF >/dev/null
+# The game records what timed each press, for the benchmark's counts; no package is built here.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBLITZSTOPP_TESTS=OFF \
+    -DBLITZSTOPP_TIME_SOURCES=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target bench_programs
 
 report=bench-report

@@ -13,7 +13,7 @@ cmake --build build-game-only -j "$jobs"
 ctest --test-dir build-game-only --output-on-failure -j "$jobs"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLITZSTOPP_TESTS=ON \
-    -DBLITZSTOPP_TEST_SEED=ON >/dev/null
+    -DBLITZSTOPP_TEST_SEED=ON -DBLITZSTOPP_TIME_SOURCES=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

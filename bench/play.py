@@ -1,6 +1,8 @@
 """The real program played round after round through the X server by the X
 driver: the reaction-time trials, and the rounds of the footprint."""
 
+import json
+import os
 import random
 import time
 
@@ -25,15 +27,19 @@ class Rounds:
     at yellow or green D and L. Before the game's last round would be started
     the result box is closed and after it a new game begins."""
 
-    def __init__(self, driver_program, env, pid, lamps, brake_buttons, ui=None, seed=1):
+    def __init__(self, driver_program, env, pid, lamps, brake_buttons, ui=None, seed=1,
+                 window=None, sources=None):
         self.driver = Driver(driver_program, env)
         self.ui = ui
+        self.sources = sources
         self.rng = random.Random(seed)
         self.pid = pid
         self.driver.ask("lamps", *[c for xy in lamps for c in xy])
         for player, box in brake_buttons.items():
             self.driver.ask("player", player, *box)
         self.driver.ask("pid", pid)
+        if window is not None:
+            self.driver.ask("watch", window)
         self.in_game = 0
         self.totals = {1: 0, 2: 0}
         self.rss_after_game = None
@@ -56,6 +62,9 @@ class Rounds:
                                  *how)
         if result["colour"] == "red" and self.ui:
             self.read_shown(result)
+        if self.sources:
+            # Read once the shown times are there, so that both presses have been timed.
+            result["sources"] = self.sources.take()
         if last:
             time.sleep(1)
             self.rss_after_game = resident_kib(self.pid)
@@ -77,6 +86,41 @@ class Rounds:
         self.driver.close()
 
 
+class TimeSources:
+    """The game's record of what each reading of its clock was taken from, one line
+    of JSON each, in the file that BLITZSTOPP_TIME_SOURCES names; only a game built
+    with that option writes it."""
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+        if os.path.exists(path):
+            os.remove(path)
+
+    def take(self):
+        """The lines written since the last call."""
+        if not os.path.exists(self.path):
+            return []
+        with open(self.path) as record:
+            record.seek(self.offset)
+            text = record.read()
+        complete = text[:text.rfind("\n") + 1]
+        self.offset += len(complete)
+        return [json.loads(line) for line in complete.splitlines() if line]
+
+
+def press_sources(r, keys):
+    """Each key's reading of the game's clock. A red round's first reading is the lamp's;
+    the X server hands the keys on in the order they were sent, and the game times them
+    in that order."""
+    return dict(zip(sorted(keys, key=lambda k: r["inj_" + k]), r.get("sources", [])[1:]))
+
+
+def lamp_source(r):
+    """The reading that timed the lamp, if the game recorded it."""
+    return next(iter(r.get("sources", [])), None)
+
+
 def idle_cpu(pid, seconds):
     """CPU share of the process over a stretch in which nothing happens."""
     before, start = thread_cpu_ms(pid), time.monotonic()
@@ -91,14 +135,19 @@ def reaction_trials(rounds):
     for r in rounds:
         if r["colour"] != "red":
             continue
+        sources = press_sources(r, ("s", "k"))
         for key in ("s", "k"):
             if r.get("shown_" + key) is None:
                 continue
             injected, pixels = r["inj_" + key], r["t_pix"]
+            server_injected, server_pixels = r.get("srv_inj_" + key, -1), r.get("srv_pix", -1)
             trials.append({
                 "key": key.upper(), "pixels": pixels, "injected": injected,
                 "true_ms": injected - pixels, "shown": r["shown_" + key],
+                "server_true_ms": (server_injected - server_pixels
+                                   if min(server_injected, server_pixels) > 0 else None),
                 "added": r.get("added_" + key), "by_damage": r["by_damage"],
                 "repaint_ms": r["btn_" + key] - injected if r["btn_" + key] > 0 else None,
+                "source": sources.get(key),
             })
     return trials

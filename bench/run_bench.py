@@ -4,8 +4,10 @@ under its own D-Bus session; --quick shows that everything runs, in about a
 minute, and its figures mean nothing."""
 
 import argparse
+import collections
 import contextlib
 import json
+import math
 import os
 import subprocess
 import sys
@@ -15,7 +17,7 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 
 import game_ui  # noqa: E402
 import key_delivery  # noqa: E402
-from play import Rounds, idle_cpu, reaction_trials  # noqa: E402
+from play import Rounds, TimeSources, idle_cpu, lamp_source, reaction_trials  # noqa: E402
 from report import plain_table, write_report  # noqa: E402
 from services import BENCH_SINK, NO_SERVER, json_lines, machine, pipewire_env  # noqa: E402
 from stats import percentile, summary  # noqa: E402
@@ -24,8 +26,8 @@ from support.pulse import PulseServer  # noqa: E402
 from support.xsession import XSession  # noqa: E402
 
 FULL = {"startup_runs": 12, "timer_short": 200, "timer_long": 6, "handler_samples": 40,
-        "cue_trials": 30, "footprint_rounds": 20, "idle_s": 10, "red_rounds": 50,
-        "keys": 400}
+        "cue_trials": 30, "footprint_rounds": 20, "idle_s": 10, "keys": 400}
+PRESSES = 100  # timed brakes per reaction condition, two in each red round
 QUICK = {"startup_runs": 1, "timer_short": 8, "timer_long": 0, "handler_samples": 1,
          "cue_trials": 1, "footprint_rounds": 1, "idle_s": 1, "red_rounds": None,
          "e2e_rounds": 1, "keys": 10}
@@ -71,7 +73,7 @@ def loadavg():
 class Bench:
     def __init__(self, args):
         self.args = args
-        self.plan = QUICK if args.quick else FULL
+        self.plan = QUICK if args.quick else dict(FULL, red_rounds=math.ceil(args.presses / 2))
         self.raw = {"loadavg": [loadavg()]}
         self.program = lambda name: os.path.join(args.programs, name)
         os.makedirs(args.report, exist_ok=True)
@@ -132,6 +134,7 @@ class Bench:
         rounds, CPU while waiting for the lamps and while idle."""
         self.log("footprint: a game of rounds, then idle")
         x.extra_env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+        x.extra_env.pop("BLITZSTOPP_TIME_SOURCES", None)
         x.start()
         window = x.pass_welcome(names=None, timeout=30)  # the preset names kept
         left, top, _, _ = x.geometry(window)
@@ -158,20 +161,24 @@ class Bench:
         times can be read; returns the screen geometry for the footprint game."""
         self.log("end-to-end reaction times through the X server")
         x.extra_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        sources = TimeSources(os.path.join(self.args.report, "time-sources.jsonl"))
+        x.extra_env["BLITZSTOPP_TIME_SOURCES"] = sources.path
         x.start()
         window = x.pass_welcome(names=None, timeout=30)  # the preset names kept
         ui = game_ui.GameUi()
         left, top, _, _ = x.geometry(window)
         buttons = {p: ui.brake_button(p) for p in (1, 2)}
         rounds = Rounds(self.args.xdriver, x.env(), x.game.pid, ui.lamp_centres(),
-                        buttons, ui=ui, seed=1)
+                        buttons, ui=ui, seed=1, window=window, sources=sources)
         for condition, how in REACTION_CONDITIONS.items():
             self.log(f"  {condition}")
             with BusyProcesses(os.cpu_count() if condition == "loaded" else 0):
+                self.raw.setdefault("reaction_loadavg", {})[condition] = [loadavg()]
                 if self.plan["red_rounds"]:
                     played = rounds.play(red_rounds=self.plan["red_rounds"], how=how)
                 else:
                     played = rounds.play(rounds=self.plan["e2e_rounds"], how=how)
+                self.raw["reaction_loadavg"][condition].append(loadavg())
             self.raw[reaction_key(condition)] = played
         rounds.close()
         x.game.kill()
@@ -212,24 +219,81 @@ def met(ok):
     return "n/a" if ok is None else ("yes" if ok else "NO")
 
 
+# The truths a shown time is held against: the driver's own readings, and the moments
+# that the X server's stamps on the lamp's damage and on the key allow for them.
+TRUTHS = (("server_true_ms", "against the X server's stamps"),
+          ("true_ms", "against the driver's own readings"))
+
+
+def error_row(name, what, errors, target):
+    bias_target, sd_target, worst_target = target
+    s = summary(errors)
+    if s["n"] == 0:
+        return (f"Reaction error, {name}, {what}", "no trial", "", "", "n/a")
+    worst = max(abs(s["min"]), abs(s["max"]))
+    return (f"Reaction error, {name}, {what} (n={s['n']})",
+            f"bias {fmt(s['mean'])} ms, SD {fmt(s['sd'])} ms", f"worst {fmt(worst)} ms",
+            f"bias within {bias_target:g}, SD <= {sd_target:g}, worst <= {worst_target:g} ms",
+            met(abs(s["mean"]) <= bias_target and s["sd"] <= sd_target
+                and worst <= worst_target))
+
+
+def source_counts(rounds, trials):
+    """The presses by what timed them, and the red lamps by their moment's round trip."""
+    presses = collections.Counter()
+    for t in trials:
+        source = t["source"]
+        if source is None:
+            presses["not recorded"] += 1
+        elif source["source"] == "handler":
+            presses[f"handler's clock ({source['why']})"] += 1
+        elif source["source"] == "stamp":
+            presses["stamp"] += 1
+        else:
+            presses[f"outside its key's event ({source['source']})"] += 1
+    lamps = collections.Counter()
+    for r in rounds:
+        if r["colour"] != "red":
+            continue
+        lamp = lamp_source(r)
+        if lamp is None:
+            lamps["not recorded"] += 1
+        else:
+            lamps[lamp["source"] + (", round trip held up" if lamp["held"] else "")] += 1
+    return presses, lamps
+
+
+def counted(counter):
+    return ", ".join(f"{what} {n}" for what, n in sorted(counter.items())) or "none"
+
+
 def reaction_rows(raw, condition, rows, notes):
     """The shown times against the true delays under one condition; its trials."""
-    trials = reaction_trials(raw.get(reaction_key(condition), []))
+    rounds = raw.get(reaction_key(condition), [])
+    trials = reaction_trials(rounds)
     for t in trials:
-        t["error_ms"] = t["shown"] - t["true_ms"]
+        truth = t["server_true_ms"] if t["server_true_ms"] is not None else t["true_ms"]
+        t["error_ms"] = t["shown"] - truth
         t["condition"] = condition
     name = CONDITION_NAMES[condition]
-    bias_target, sd_target, worst_target = REACTION_TARGETS[condition]
-    s = summary([t["error_ms"] for t in trials])
-    if s["n"] == 0:
+    if not trials:
         rows.append((f"Reaction error, {name}", "no red trial", "", "", "n/a"))
         return trials
-    worst = max(abs(s["min"]), abs(s["max"]))
-    rows.append((f"Reaction error, {name} (n={s['n']})",
-                 f"bias {fmt(s['mean'])} ms, SD {fmt(s['sd'])} ms", f"worst {fmt(worst)} ms",
-                 f"bias within {bias_target:g}, SD <= {sd_target:g}, worst <= {worst_target:g} ms",
-                 met(abs(s["mean"]) <= bias_target and s["sd"] <= sd_target
-                     and worst <= worst_target)))
+    for truth, what in TRUTHS:
+        errors = [t["shown"] - t[truth] for t in trials if t[truth] is not None]
+        rows.append(error_row(name, what, errors, REACTION_TARGETS[condition]))
+    presses, lamps = source_counts(rounds, trials)
+    rows.append((f"Presses by their time's source, {name}", counted(presses),
+                 f"lamps: {counted(lamps)}", "no press on the handler's clock",
+                 met(None if set(presses) == {"not recorded"} else set(presses) <= {"stamp"})))
+    draws = collections.Counter(r["lamp_draws"] for r in rounds if "lamp_draws" in r)
+    if draws:
+        notes.append(f"{name}: the lamp's centre drawn, from the dark lamps to the first key: "
+                     + ", ".join(f"{n} times in {rounds} rounds" for n, rounds in sorted(draws.items()))
+                     + ".")
+    loads = raw.get("reaction_loadavg", {}).get(condition)
+    if loads:
+        notes.append(f"{name}: load average (1 min) at the start and at the end: {', '.join(loads)}.")
     mismatched = [t for t in trials if t["added"] != t["shown"]]
     notes.append(f"{name}: {len(trials) - len(mismatched)} of {len(trials)} timed brakes added "
                  "exactly the time shown to the total.")
@@ -356,6 +420,8 @@ def main():
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--reaction-only", action="store_true",
                         help="only the reaction trials, under each of their conditions")
+    parser.add_argument("--presses", type=int, default=PRESSES,
+                        help=f"timed brakes per reaction condition (default {PRESSES})")
     parser.add_argument("--programs", help="folder of the bench_* programs")
     parser.add_argument("--xdriver", help="the test kit's X driver program")
     parser.add_argument("--game")

@@ -5,6 +5,7 @@
 #include "platform/input/FocusRules.h"
 #include "platform/controls/Fonts.h"
 #include "platform/windows/HandlerGuard.h"
+#include "platform/windows/ShownAtOnce.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/LabelledField.h"
 #include "platform/input/MenuBarKeys.h"
@@ -403,13 +404,12 @@ void TForm1::setEnabled(game::Button button, bool enabled) {
 }
 
 void TForm1::setShown(game::Lamp lamp, bool shown) {
-    platform::Shape* shape = lampOf(lamp);
-    shape->setVisible(shown);
     darkLampOf(lamp)->setAccessibleDescription(shown ? QStringLiteral("an")
                                                      : QStringLiteral("aus"));
-    if (shown && isVisible()) {
-        // Painted now, so that the lamp's time is taken once it is on screen.
-        shape->repaint();
+    if (shown) {
+        platform::showAtOnce(*lampOf(lamp));
+    } else {
+        lampOf(lamp)->setVisible(false);
     }
 }
 

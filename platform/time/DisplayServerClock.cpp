@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -27,9 +28,23 @@ public:
         : connection(connection), counter(counter) {}
 
     std::optional<ServerTimeSample> sample() override {
-        const double sentAt = steadyMilliseconds();
-        xcb_sync_query_counter_reply_t* reply = xcb_sync_query_counter_reply(
-            connection, xcb_sync_query_counter(connection, counter), nullptr);
+        queue();
+        return collect();
+    }
+
+    // The request waits in xcb's buffer until the program's next flush takes it along.
+    void queue() override {
+        queuedAt = steadyMilliseconds();
+        queued = xcb_sync_query_counter(connection, counter);
+    }
+
+    std::optional<ServerTimeSample> collect() override {
+        if (!queued) {
+            return sample();
+        }
+        xcb_sync_query_counter_reply_t* reply =
+            xcb_sync_query_counter_reply(connection, *queued, nullptr);
+        queued.reset();
         const double receivedAt = steadyMilliseconds();
         if (reply == nullptr) {
             return std::nullopt;
@@ -37,12 +52,14 @@ public:
         const std::int64_t value =
             (static_cast<std::int64_t>(reply->counter_value.hi) << 32) | reply->counter_value.lo;
         std::free(reply);
-        return ServerTimeSample{sentAt, value, receivedAt};
+        return ServerTimeSample{queuedAt, value, receivedAt};
     }
 
 private:
     xcb_connection_t* connection;
     xcb_sync_counter_t counter;
+    std::optional<xcb_sync_query_counter_cookie_t> queued;
+    double queuedAt = 0;
 };
 
 std::optional<xcb_sync_counter_t> serverTimeCounter(xcb_connection_t* connection) {

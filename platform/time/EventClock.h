@@ -3,8 +3,10 @@
 #include "game/Clock.h"
 #include "platform/time/DisplayServerClock.h"
 #include "platform/time/ServerTimeBase.h"
+#include "platform/time/TimeSource.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,14 +18,25 @@ namespace platform {
 // - during an input event, the moment the display server stamped on it, put
 //   on the steady clock; the handler's own reading where the stamp is missing
 //   or cannot be trusted;
-// - elsewhere, the moment the display server has carried out everything we
-//   sent it, so that a lamp drawn just before is timed from its pixels being
-//   there; the steady clock where no display server clock can be had.
+// - elsewhere, the moment the display server had the drawing that the event's
+//   handler sent through draw(), or else the moment it has carried out
+//   everything we sent it; the steady clock where no display server clock can
+//   be had.
 class EventClock final : public game::Clock {
 public:
     explicit EventClock(std::unique_ptr<DisplayServerClock> server = xServerClock());
 
     [[nodiscard]] game::DateTime now() override;
+
+    // Runs `drawing`, which paints the pixels and sends them; the event being
+    // handled is timed by them from now on. The drawing calls painting() once
+    // nothing but their sending is left, so that the request for the display
+    // server's time goes out in the same write as they do.
+    void draw(const std::function<void()>& drawing);
+    void painting();
+
+    // What the latest reading was taken from.
+    [[nodiscard]] const TimeSource& lastSource() const { return source; }
 
     // While one lives, the clock tells the time of this event. An input event
     // brings its stamp, 0 where it has none; any other event brings nothing.
@@ -45,13 +58,18 @@ private:
     struct Event {
         bool input = false;
         std::optional<double> moment; // milliseconds on the steady clock
+        TimeSource source;            // of the moment
     };
 
     void calibrate();
+    [[nodiscard]] double reading();
+    [[nodiscard]] double timedTrip(const ServerTimeSample& sample, TimeSource::Kind kind);
 
     std::unique_ptr<DisplayServerClock> server;
     ServerTimeBase base;
     std::vector<Event> handled; // the innermost last
+    TimeSource source;
+    bool asked = false; // during a drawing: its request for the time is queued
 };
 
 } // namespace platform

@@ -37,27 +37,54 @@ std::int64_t ServerTimeBase::unwrap(std::uint32_t stamp) const {
     return latestServerTime + distance;
 }
 
-std::optional<double> ServerTimeBase::eventTime(std::uint32_t stamp, double receivedAt) const {
-    if (stamp == 0 || !haveBounds) {
-        return std::nullopt;
-    }
+double ServerTimeBase::stampMoment(std::uint32_t stamp) const {
     // The event happened within its stamp's millisecond; its middle is the
     // best guess, and two events of one millisecond get the same time.
     const double offset = (lowest + highest) / 2;
-    const double at = static_cast<double>(unwrap(stamp)) + 0.5 - offset;
+    return static_cast<double>(unwrap(stamp)) + 0.5 - offset;
+}
+
+StampRefusal ServerTimeBase::refusal(std::uint32_t stamp, double receivedAt) const {
+    if (stamp == 0) {
+        return StampRefusal::noStamp;
+    }
+    if (!haveBounds) {
+        return StampRefusal::noCalibration;
+    }
+    const double at = stampMoment(stamp);
     const double uncertainty = 0.5 + (highest - lowest) / 2;
-    if (at - uncertainty > receivedAt || at < receivedAt - oldestStamp) {
+    if (at - uncertainty > receivedAt) {
+        return StampRefusal::laterThanReceipt;
+    }
+    if (at < receivedAt - oldestStamp) {
+        return StampRefusal::tooOld;
+    }
+    return StampRefusal::none;
+}
+
+std::optional<double> ServerTimeBase::eventTime(std::uint32_t stamp, double receivedAt) const {
+    if (refusal(stamp, receivedAt) != StampRefusal::none) {
         return std::nullopt;
     }
-    return at;
+    return stampMoment(stamp);
+}
+
+ServerTimeBase::Span ServerTimeBase::handledSpan(const ServerTimeSample& sample) const {
+    const double server = static_cast<double>(sample.serverTime);
+    return {std::max(sample.sentAt, server - highest),
+            std::min(sample.receivedAt, server + 1 - lowest)};
 }
 
 double ServerTimeBase::handledAt(const ServerTimeSample& sample) {
     calibrate(sample);
-    const double server = static_cast<double>(sample.serverTime);
-    const double from = std::max(sample.sentAt, server - highest);
-    const double to = std::min(sample.receivedAt, server + 1 - lowest);
-    return from <= to ? (from + to) / 2 : (sample.sentAt + sample.receivedAt) / 2;
+    const Span span = handledSpan(sample);
+    return span.from <= span.to ? (span.from + span.to) / 2
+                                : (sample.sentAt + sample.receivedAt) / 2;
+}
+
+double ServerTimeBase::handledWithin(const ServerTimeSample& sample) const {
+    const Span span = handledSpan(sample);
+    return span.from <= span.to ? span.to - span.from : sample.receivedAt - sample.sentAt;
 }
 
 } // namespace platform

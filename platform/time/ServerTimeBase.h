@@ -5,6 +5,9 @@
 
 namespace platform {
 
+// Why a stamp was not believed.
+enum class StampRefusal { none, noStamp, noCalibration, laterThanReceipt, tooOld };
+
 // One round trip to the display server: the steady clock's milliseconds when
 // the request left and when its reply came, and the server's own time in
 // between, in its whole milliseconds.
@@ -32,10 +35,14 @@ public:
     // when it cannot be trusted: no stamp, no calibration, or a stamp later
     // than the event's receipt or more than oldestStamp before it.
     [[nodiscard]] std::optional<double> eventTime(std::uint32_t stamp, double receivedAt) const;
+    // Which of those reasons eventTime gives nothing for.
+    [[nodiscard]] StampRefusal refusal(std::uint32_t stamp, double receivedAt) const;
 
     // Calibrates with the round trip, then tells when within it the server
     // handled the request, as closely as the bounds allow.
     [[nodiscard]] double handledAt(const ServerTimeSample& sample);
+    // How wide, in milliseconds, the span is that handledAt chose that moment in.
+    [[nodiscard]] double handledWithin(const ServerTimeSample& sample) const;
 
     [[nodiscard]] bool calibrated() const { return haveBounds; }
     // The offset (server minus steady) lies within these.
@@ -43,7 +50,14 @@ public:
     [[nodiscard]] double highestOffset() const { return highest; }
 
 private:
+    struct Span {
+        double from = 0;
+        double to = 0;
+    };
+
     [[nodiscard]] std::int64_t unwrap(std::uint32_t stamp) const;
+    [[nodiscard]] double stampMoment(std::uint32_t stamp) const;
+    [[nodiscard]] Span handledSpan(const ServerTimeSample& sample) const;
 
     bool haveBounds = false;
     double lowest = 0;

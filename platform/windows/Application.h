@@ -15,6 +15,7 @@ public:
     Application(int& argc, char** argv);
 
     void timeEventsBy(EventClock* clock) { this->clock = clock; }
+    [[nodiscard]] EventClock* eventClock() const { return clock; }
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -124,6 +124,30 @@ TEST_F(GameWindowTest, TheRedLineLiesUnderTheTitle) {
 
 namespace {
 
+// How often a control has been painted.
+class PaintCount final : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        count += static_cast<int>(event->type() == QEvent::Paint);
+        return false;
+    }
+};
+
+TEST_F(GameWindowTest, ALitLampIsDrawnOnceAndByTheHandlerThatLightsIt) {
+    showForm();
+    QCoreApplication::sendPostedEvents(); // the window's first drawing
+    PaintCount paints;
+    form->gelb_an->installEventFilter(&paints);
+    lightLamp(1);
+    EXPECT_EQ(paints.count, 1);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 1) << "drawn again after its handler";
+}
+
 TEST_F(GameWindowTest, EachLampTellsScreenReadersWhetherItIsLit) {
     showForm();
     lightLamp(1);

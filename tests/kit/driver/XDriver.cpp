@@ -1,6 +1,9 @@
 // Plays the real program through the X server and times what passes through
 // it: when the lamp's pixels arrive there (DAMAGE on the root window, checked
-// with GetImage) and when our key events leave for it (XTest).
+// with GetImage) and when our key events leave for it (XTest). Beside our own
+// readings it gives the moments that the server's stamps allow, put on our
+// clock by the SYNC extension's SERVERTIME counter, so that a stall of ours
+// between a reading and what it reads does not count.
 //
 //   xdriver startup [--rss-after MS] PROGRAM [ARGS...]
 //       starts the program, times exec -> first window mapped -> first pixels in
@@ -9,6 +12,7 @@
 //       reads commands on standard input (see Player::command) and answers each
 //       with one line of JSON.
 
+#include "platform/time/ServerTimeBase.h"
 #include "tests/kit/driver/BenchClock.h"
 #include "tests/kit/driver/JsonLine.h"
 
@@ -16,6 +20,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/sync.h>
 #include <X11/keysym.h>
 
 #include <dirent.h>
@@ -28,6 +33,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +41,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +78,65 @@ void sleepUntil(double ms) {
     }
 }
 
+// The X server's clock on ours: each round trip for the SERVERTIME counter
+// narrows the bounds on the offset between them.
+class ServerClock {
+public:
+    explicit ServerClock(Display* display) : display(display) {
+        int event = 0;
+        int error = 0;
+        int major = 0;
+        int minor = 0;
+        if (!XSyncQueryExtension(display, &event, &error) ||
+            !XSyncInitialize(display, &major, &minor)) {
+            return;
+        }
+        int count = 0;
+        XSyncSystemCounter* counters = XSyncListSystemCounters(display, &count);
+        for (int i = 0; i < count; ++i) {
+            if (std::strcmp(counters[i].name, "SERVERTIME") == 0) {
+                counter = counters[i].counter;
+            }
+        }
+        XSyncFreeSystemCounterList(counters);
+    }
+
+    void calibrate(int trips) {
+        for (int trip = 0; counter != 0 && trip < trips; ++trip) {
+            const double sentAt = steadyMs();
+            XSyncValue value;
+            if (!XSyncQueryCounter(display, counter, &value)) {
+                return;
+            }
+            const double receivedAt = steadyMs();
+            const std::int64_t serverTime =
+                (static_cast<std::int64_t>(XSyncValueHigh32(value)) << 32) |
+                static_cast<std::uint32_t>(XSyncValueLow32(value));
+            base.calibrate({sentAt, serverTime, receivedAt});
+            latest = serverTime;
+        }
+    }
+
+    // What happened in the server's millisecond `stamp`, seen or done by us at
+    // `ours`: our moment where the stamp allows it, else the nearest the stamp
+    // allows; -1 without a stamp or a calibration.
+    [[nodiscard]] double moment(double ours, Time stamp) const {
+        if (stamp == 0 || !base.calibrated()) {
+            return -1;
+        }
+        const auto distance = static_cast<std::int32_t>(static_cast<std::uint32_t>(stamp) -
+                                                        static_cast<std::uint32_t>(latest));
+        const auto server = static_cast<double>(latest + distance);
+        return std::clamp(ours, server - base.highestOffset(), server + 1 - base.lowestOffset());
+    }
+
+private:
+    Display* display;
+    XSyncCounter counter = 0;
+    platform::ServerTimeBase base;
+    std::int64_t latest = 0;
+};
+
 // The X connection with DAMAGE on the whole screen.
 class ServerLink {
 public:
@@ -88,6 +154,7 @@ public:
         // Raw rectangles: every drawing is reported, none is merged away.
         damage = XDamageCreate(display, root, XDamageReportRawRectangles);
         XSync(display, False);
+        clock = std::make_unique<ServerClock>(display);
     }
     ~ServerLink() {
         XDamageDestroy(display, damage);
@@ -126,12 +193,12 @@ public:
     // Key presses in a window of the program, as the X server stamped them.
     void watchKeys(Window window) { XSelectInput(display, window, KeyPressMask); }
 
-    [[nodiscard]] long stampOf(const std::string& key) {
+    [[nodiscard]] Time stampOf(const std::string& key) {
         XSync(display, False);
         drain();
         const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
         const auto found = keyStamps.find(code);
-        return found == keyStamps.end() ? -1 : static_cast<long>(found->second);
+        return found == keyStamps.end() ? 0 : found->second;
     }
 
     [[nodiscard]] const XRectangle* damaged(const XEvent& event) const {
@@ -142,10 +209,15 @@ public:
     }
 
     void drain() {
+        drain([](const XEvent&) {});
+    }
+
+    template <typename Visitor> void drain(Visitor&& visit) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             note(event);
+            visit(event);
         }
     }
 
@@ -207,6 +279,7 @@ public:
     int damageEvent = 0;
     Damage damage = 0;
     std::map<unsigned int, Time> keyStamps;
+    std::unique_ptr<ServerClock> clock;
 };
 
 // CPU time of each thread of a process, in milliseconds, from the scheduler's
@@ -280,7 +353,8 @@ public:
     // player N X Y W H           a box that the player's press repaints (his brake button)
     // pid N                      the program, for its CPU time and to hold it
     // watch W                    reports the X server's stamps of the keys sent to window W
-    //                            (the lamp's damage carries the server's time as "pix_stamp")
+    //                            (the lamp's damage carries the server's time as "pix_stamp"),
+    //                            and the moments they allow ("srv_pix", "srv_inj_KEY")
     // round D1 D2 [box|-] [hold MS|both]
     //                            A; the lamp; at red S after D1 ms and K after D2 ms,
     //                            otherwise D and L; "box" closes the result box first;
@@ -357,6 +431,7 @@ private:
         bool touched = false;
         Time stamp = 0;
         const auto visit = [&](const XEvent& event) {
+            countLampDraws(event);
             const XRectangle* area = screen.damaged(event);
             for (const Box& lamp : lamps) {
                 if (area && lamp.meets(*area) && !touched) {
@@ -382,6 +457,14 @@ private:
         screen.nextEvents(steadyMs(), visit);
         pixelStamp = stamp;
         return seenByDamage ? seen : steadyMs();
+    }
+
+    // Drawings over a lamp's centre, from the dark lamps to the first key.
+    void countLampDraws(const XEvent& event) {
+        const XRectangle* area = screen.damaged(event);
+        lampDraws += static_cast<int>(
+            area != nullptr && std::any_of(lamps.begin(), lamps.end(),
+                                           [&](const Box& lamp) { return lamp.meets(*area); }));
     }
 
     double waitRepaint(const Box& box, double timeout) {
@@ -434,11 +517,14 @@ private:
         Lamp lamp = Lamp::none;
         const double dark = waitLamps(false, 3000, lamp);
         const ThreadTimes cpuDark = threadCpuMs(pid);
+        screen.clock->calibrate(calibrationTrips);
+        lampDraws = 0;
         const double shown = waitLamps(true, 15000, lamp);
         const ThreadTimes cpuShown = threadCpuMs(pid);
         out.add("t_dark", dark).add("t_pix", shown).add("colour", lampName(lamp));
         out.add("by_damage", seenByDamage ? 1 : 0);
         out.add("pix_stamp", static_cast<long long>(pixelStamp));
+        out.add("srv_pix", screen.clock->moment(shown, pixelStamp));
         out.add("wait_cpu_ms", cpuBetween(cpuDark, cpuShown));
         if (lamp == Lamp::none) {
             out.print();
@@ -452,39 +538,54 @@ private:
         };
         std::array<Press, 2> presses{
             {{red ? "s" : "d", 1, how.firstDelay}, {red ? "k" : "l", 2, how.secondDelay}}};
+        const auto drainCounting = [this] {
+            screen.drain([this](const XEvent& event) { countLampDraws(event); });
+        };
         if (how.together) {
             sleepUntil(shown + how.firstDelay);
-            screen.drain();
+            drainCounting();
+            out.add("lamp_draws", lampDraws);
             const double sent = pressHeld({presses[0].key, presses[1].key}, how.holdMs);
             for (const Press& press : presses) {
                 const double repainted = waitRepaint(players[press.player - 1], 1000);
                 const std::string key = press.key;
                 out.add("inj_" + key, sent).add("btn_" + key, repainted);
             }
-            addStamps(out, presses[0].key, presses[1].key);
+            addStamps(out, {{presses[0].key, sent}, {presses[1].key, sent}});
             out.print();
             return;
         }
         if (presses[1].delay < presses[0].delay) {
             std::swap(presses[0], presses[1]);
         }
+        std::vector<std::pair<std::string, double>> sent;
         for (const Press& press : presses) {
             sleepUntil(shown + press.delay);
-            screen.drain();
-            const double sent = pressHeld({press.key}, how.holdMs);
+            if (sent.empty()) {
+                drainCounting();
+                out.add("lamp_draws", lampDraws);
+            } else {
+                screen.drain();
+            }
+            sent.emplace_back(press.key, pressHeld({press.key}, how.holdMs));
             const double repainted = waitRepaint(players[press.player - 1], 1000);
-            const std::string key = press.key;
-            out.add("inj_" + key, sent).add("btn_" + key, repainted);
+            out.add("inj_" + sent.back().first, sent.back().second)
+                .add("btn_" + sent.back().first, repainted);
         }
-        addStamps(out, presses[0].key, presses[1].key);
+        addStamps(out, sent);
         out.print();
     }
 
-    void addStamps(JsonLine& out, const std::string& first, const std::string& second) {
-        if (watching) {
-            for (const std::string& key : {first, second}) {
-                out.add("stamp_" + key, static_cast<long long>(screen.stampOf(key)));
-            }
+    // Each key's stamp, and the moment it allows for the key's arrival.
+    void addStamps(JsonLine& out, const std::vector<std::pair<std::string, double>>& sent) {
+        if (!watching) {
+            return;
+        }
+        screen.clock->calibrate(calibrationTrips);
+        for (const auto& [key, at] : sent) {
+            const Time stamp = screen.stampOf(key);
+            out.add("stamp_" + key, stamp == 0 ? -1LL : static_cast<long long>(stamp));
+            out.add("srv_inj_" + key, screen.clock->moment(at, stamp));
         }
     }
 
@@ -495,6 +596,10 @@ private:
     bool watching = false;
     bool seenByDamage = false; // else found by the fallback look, up to 50 ms late
     Time pixelStamp = 0;       // the X server's time of the lamp's damage; 0 if not seen
+    int lampDraws = 0;
+    // Round trips for the server's clock before the lamp and after the keys:
+    // a few tenths of a millisecond, away from anything timed.
+    static constexpr int calibrationTrips = 16;
 };
 
 int startup(int argc, char** argv) {
@@ -562,7 +667,6 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::fprintf(stderr,
-                 "usage: xdriver startup [--rss-after MS] PROGRAM [ARGS...] | play\n");
+    std::fprintf(stderr, "usage: xdriver startup [--rss-after MS] PROGRAM [ARGS...] | play\n");
     return 2;
 }

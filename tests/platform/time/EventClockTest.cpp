@@ -6,11 +6,15 @@
 
 #include <cmath>
 #include <deque>
+#include <string>
+#include <vector>
 
 namespace {
 
 using platform::EventClock;
 using platform::ServerTimeSample;
+using platform::StampRefusal;
+using platform::TimeSource;
 
 // A display server on the steady clock's own base that answers each trip
 // at once; it counts the trips made.
@@ -85,5 +89,103 @@ TEST(EventClock, WithoutADisplayServerClockItIsTheSteadyClock) {
     EXPECT_LE(now, platform::steadyMilliseconds() + 1e-6);
     EXPECT_FALSE(clock.timeBase().calibrated());
 }
+
+TEST(EventClock, ADrawingTimesTheEventThatSentItWithNoTripOfItsOwn) {
+    int trips = 0;
+    EventClock clock(std::make_unique<SameMachineServer>(trips));
+    const EventClock::Handling tick(clock, std::nullopt);
+    double drawnAt = 0;
+    clock.draw([&drawnAt] { drawnAt = platform::steadyMilliseconds(); });
+    const int tripsAfterDrawing = trips;
+    const double lit = milliseconds(clock.now());
+    EXPECT_EQ(trips, tripsAfterDrawing);
+    EXPECT_EQ(clock.lastSource().kind, TimeSource::Kind::drawing);
+    EXPECT_GE(lit, drawnAt - 1e-6);
+    EXPECT_EQ(milliseconds(clock.now()), lit); // every reading of that event
+    {
+        const EventClock::Handling next(clock, std::nullopt);
+        static_cast<void>(clock.now());
+        EXPECT_EQ(clock.lastSource().kind, TimeSource::Kind::serverCaughtUp);
+    }
+}
+
+// A display server that notes the halves of each round trip as they come.
+class NotingServer final : public platform::DisplayServerClock {
+public:
+    explicit NotingServer(std::vector<std::string>& log) : log(log) {}
+    std::optional<ServerTimeSample> sample() override {
+        log.emplace_back("trip");
+        return answer();
+    }
+    void queue() override { log.emplace_back("queue"); }
+    std::optional<ServerTimeSample> collect() override {
+        log.emplace_back("collect");
+        return answer();
+    }
+
+private:
+    static ServerTimeSample answer() {
+        const double at = platform::steadyMilliseconds();
+        return {at, static_cast<std::int64_t>(std::floor(at)), at};
+    }
+    std::vector<std::string>& log;
+};
+
+TEST(EventClock, ADrawingsRequestForTheTimeIsQueuedWhileItPaintsAndGoesOutWithItsPixels) {
+    std::vector<std::string> log;
+    EventClock clock(std::make_unique<NotingServer>(log));
+    log.clear(); // the calibration's trips
+    const EventClock::Handling tick(clock, std::nullopt);
+    clock.draw([&] {
+        log.emplace_back("paint");
+        clock.painting();
+        log.emplace_back("send the pixels");
+    });
+    static_cast<void>(clock.now());
+    EXPECT_EQ(log, (std::vector<std::string>{"paint", "queue", "send the pixels", "collect"}));
+}
+
+// What each reading was taken from, as the benchmark counts them.
+struct SourceCase {
+    const char* what;
+    bool withServer;
+    std::optional<double> stampBefore; // ms before now; nothing outside input
+    TimeSource::Kind kind;
+    StampRefusal refusal;
+};
+
+class ReadingSource : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(ReadingSource, IsToldWithTheReason) {
+    const SourceCase& c = GetParam();
+    int trips = 0;
+    EventClock clock(c.withServer ? std::make_unique<SameMachineServer>(trips) : nullptr);
+    std::optional<std::uint32_t> stamp;
+    if (c.stampBefore) {
+        const double at = platform::steadyMilliseconds() - *c.stampBefore;
+        stamp = *c.stampBefore == 0 ? 0u : static_cast<std::uint32_t>(at);
+    }
+    const EventClock::Handling handling(clock, stamp);
+    static_cast<void>(clock.now());
+    EXPECT_EQ(clock.lastSource().kind, c.kind) << c.what;
+    EXPECT_EQ(clock.lastSource().refusal, c.refusal) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadingSource,
+    ::testing::Values(SourceCase{"a stamp", true, 50, TimeSource::Kind::stamp, StampRefusal::none},
+                      SourceCase{"no stamp", true, 0, TimeSource::Kind::handlerClock,
+                                 StampRefusal::noStamp},
+                      SourceCase{"a stamp from the future", true, -500,
+                                 TimeSource::Kind::handlerClock, StampRefusal::laterThanReceipt},
+                      SourceCase{"a stamp two seconds old", true, 2000,
+                                 TimeSource::Kind::handlerClock, StampRefusal::tooOld},
+                      SourceCase{"no server to calibrate with", false, 50,
+                                 TimeSource::Kind::handlerClock, StampRefusal::noCalibration},
+                      SourceCase{"outside input", true, std::nullopt,
+                                 TimeSource::Kind::serverCaughtUp, StampRefusal::none},
+                      SourceCase{"outside input, no server", false, std::nullopt,
+                                 TimeSource::Kind::steadyClock, StampRefusal::none}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 } // namespace

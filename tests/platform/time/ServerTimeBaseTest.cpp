@@ -11,6 +11,7 @@ namespace {
 
 using platform::ServerTimeBase;
 using platform::ServerTimeSample;
+using platform::StampRefusal;
 
 // A server whose clock runs at steady + offset and answers a round trip in
 // the middle of it, truncated to its whole milliseconds, as an X server does.
@@ -42,7 +43,7 @@ struct StampCase {
     double pressedAt;  // steady
     double receivedAt; // steady, when the handler got the event
     std::optional<std::uint32_t> stampOverride;
-    bool trusted;
+    StampRefusal refusal;
 };
 
 class StampConversion : public ::testing::TestWithParam<StampCase> {};
@@ -54,8 +55,9 @@ TEST_P(StampConversion, PutsTheStampOnTheSteadyClockOrRefusesIt) {
     calibrateOver(base, server, 10'000);
     const std::uint32_t stamp = c.stampOverride.value_or(server.stamp(c.pressedAt));
     const std::optional<double> at = base.eventTime(stamp, c.receivedAt);
-    ASSERT_EQ(at.has_value(), c.trusted) << c.what;
-    if (c.trusted) {
+    EXPECT_EQ(base.refusal(stamp, c.receivedAt), c.refusal) << c.what;
+    ASSERT_EQ(at.has_value(), c.refusal == StampRefusal::none) << c.what;
+    if (at) {
         // Within the stamp's millisecond, whose middle it takes.
         EXPECT_NEAR(*at, c.pressedAt, 0.55) << c.what;
     }
@@ -66,24 +68,27 @@ constexpr double big = 4'294'967'296.0; // 2^32 ms: X server time wraps here
 INSTANTIATE_TEST_SUITE_P(
     Table, StampConversion,
     ::testing::Values(
-        StampCase{"handled at once", 0, 10'500.3, 10'500.4, std::nullopt, true},
-        StampCase{"handled 100 ms late", 0, 10'500.3, 10'600.3, std::nullopt, true},
+        StampCase{"handled at once", 0, 10'500.3, 10'500.4, std::nullopt, StampRefusal::none},
+        StampCase{"handled 100 ms late", 0, 10'500.3, 10'600.3, std::nullopt, StampRefusal::none},
         StampCase{"a remote server's own base", 123'456'789.25, 10'500.3, 10'501, std::nullopt,
-                  true},
+                  StampRefusal::none},
         StampCase{"server time about to wrap", big - 10'030.5, 10'020.2, 10'021, std::nullopt,
-                  true},
+                  StampRefusal::none},
         StampCase{"server time wrapped since calibrating", big - 10'010.5, 10'020.2, 10'021,
-                  std::nullopt, true},
-        StampCase{"no stamp", 0, 10'500.3, 10'500.4, 0u, false},
-        StampCase{"stamped later than received", 0, 10'510, 10'505, std::nullopt, false},
-        StampCase{"stamped more than a second before", 0, 10'500, 11'600, std::nullopt, false},
-        StampCase{"a stamp of another clock", 0, 10'500.3, 10'500.4, 77u, false}),
+                  std::nullopt, StampRefusal::none},
+        StampCase{"no stamp", 0, 10'500.3, 10'500.4, 0u, StampRefusal::noStamp},
+        StampCase{"stamped later than received", 0, 10'510, 10'505, std::nullopt,
+                  StampRefusal::laterThanReceipt},
+        StampCase{"stamped more than a second before", 0, 10'500, 11'600, std::nullopt,
+                  StampRefusal::tooOld},
+        StampCase{"a stamp of another clock", 0, 10'500.3, 10'500.4, 77u, StampRefusal::tooOld}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST(ServerTimeBase, WithoutCalibrationNoStampIsTrusted) {
     const ServerTimeBase base;
     EXPECT_FALSE(base.calibrated());
     EXPECT_FALSE(base.eventTime(12'345, 12'345).has_value());
+    EXPECT_EQ(base.refusal(12'345, 12'345), StampRefusal::noCalibration);
 }
 
 TEST(ServerTimeBase, RoundTripsAtManyPhasesPinTheOffsetToAFractionOfAMillisecond) {
@@ -134,7 +139,20 @@ TEST(ServerTimeBase, AHandledRequestIsPlacedWithinItsRoundTripAndItsServerMillis
         EXPECT_GE(at, sample.sentAt);
         EXPECT_LE(at, sample.receivedAt);
         EXPECT_NEAR(at, sentAt + server.tripLength / 2, 0.21) << sentAt;
+        EXPECT_LE(base.handledWithin(sample), server.tripLength + 1e-9) << sentAt;
     }
+}
+
+TEST(ServerTimeBase, ARoundTripHeldUpIsPlacedWithinItsServerMillisecond) {
+    // Answered at once, but its reply read 300 ms later.
+    const ModelServer server{-250.5};
+    ServerTimeBase base;
+    calibrateOver(base, server, 0);
+    ServerTimeSample sample = server.trip(1000.4);
+    sample.receivedAt += 300;
+    const double at = base.handledAt(sample);
+    EXPECT_NEAR(at, 1000.43, 1.01);
+    EXPECT_LE(base.handledWithin(sample), 1.0 + base.highestOffset() - base.lowestOffset());
 }
 
 } // namespace

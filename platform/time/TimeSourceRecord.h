@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/time/TimeSource.h"
+
+namespace platform {
+
+// Test builds only: each reading of the event clock as one line of JSON in the
+// file that BLITZSTOPP_TIME_SOURCES names, so that a benchmark can tell what
+// each press and each lamp was timed by.
+void recordTimeSource(const TimeSource& source, double moment);
+
+} // namespace platform
