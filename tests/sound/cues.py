@@ -7,9 +7,9 @@ import wave
 
 import numpy as np
 
+from support.cuefiles import CUE_NAMES as NAMES
 from support.pulse import RATE
 
-NAMES = ("bremse", "hupe", "crash")
 LOUD = 1e-3  # -60 dBFS; the null sink plays digital silence between the cues
 FRAME = 0.005
 # Horn below 700 Hz, brake squeal between 2 and 4 kHz, the crash everywhere.
