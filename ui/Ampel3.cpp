@@ -50,6 +50,7 @@ platform::ScrollBar* createRoundsBar(QWidget* parent) {
     bar->setSingleStep(1);
     bar->setPageStep(1);
     bar->setTracking(true);
+    bar->setAccessibleName(QString::fromUtf8(roundsCaption));
     return bar;
 }
 
@@ -60,7 +61,6 @@ TForm3::TForm3(game::GameState& state) : FramedWindow(placement), state(state) {
         hold(*this, row.control, createLabel(clientArea(), row.layout));
     }
     hold(*this, NAMED(runden), createRoundsBar(clientArea()));
-    runden->setAccessibleName(QString::fromUtf8(roundsCaption));
     hold(*this, NAMED(saveit), createButton(clientArea(), {128, 112, 113, 25}, "Übernehmen"));
 
     // Connected once the value stands, so creating the window writes nothing.
