@@ -25,6 +25,6 @@ for option in "$@"; do
 done
 
 # The test kit's support package (X session, sound server, X driver) is imported from tests/kit/.
-PYTHONPATH="$PWD/tests/kit" exec dbus-run-session -- /usr/bin/python3 bench/run_bench.py "$@" \
+PYTHONPATH="$PWD/tests/kit" BLITZSTOPP_BUILD="$build" exec dbus-run-session -- /usr/bin/python3 bench/run_bench.py "$@" \
     --programs "$build/bench" --xdriver "$build/tests/kit/driver/xdriver" \
     --game "$build/blitzstopp" --cues "$build/cues" --report "$report"

@@ -6,10 +6,12 @@
 //
 //   bench_cues [--trials N] [--buffer MS]
 
+#include "bench/CueLength.h"
+#include "bench/PreparedCue.h"
+#include "game/SoundCue.h"
+#include "platform/sound/SoundCuePlayer.h"
 #include "tests/kit/driver/BenchClock.h"
 #include "tests/kit/driver/JsonLine.h"
-#include "bench/PreparedCue.h"
-#include "platform/sound/SoundCuePlayer.h"
 
 #include <QApplication>
 #include <QTest>
@@ -31,7 +33,6 @@ namespace {
 constexpr int rate = 44100;
 constexpr int pieceFrames = rate / 1000; // 1 ms
 constexpr int threshold = 4;             // a few steps above exact silence
-constexpr int cueMs = 700;               // bremse.wav
 
 // Records the default source (the null sink's monitor) and notes when sound
 // first follows a mark.
@@ -130,10 +131,12 @@ int main(int argc, char** argv) {
     double startedAt = -1;
     QObject::connect(&player, &platform::SoundCuePlayer::started,
                      [&startedAt] { startedAt = kit::steadyMs(); });
-    bench::PreparedCue perCue("bremse.wav", bench::PreparedCue::Stream::perCue, bufferMs);
-    bench::PreparedCue kept("bremse.wav", bench::PreparedCue::Stream::kept, bufferMs);
+    const char* const cue = game::brakeCue;
+    const int cueMs = bench::cueLengthMs(cue);
+    bench::PreparedCue perCue(cue, bench::PreparedCue::Stream::perCue, bufferMs);
+    bench::PreparedCue kept(cue, bench::PreparedCue::Stream::kept, bufferMs);
     const std::vector<Path> paths{
-        {"SoundCuePlayer (libpulse)", [&player] { player.start("./bremse.wav"); }},
+        {"SoundCuePlayer (libpulse)", [&player, cue] { player.start(cue); }},
         {"QAudioSink, stream per cue", [&perCue] { perCue.start(); }},
         {"QAudioSink, stream kept open", [&kept] { kept.start(); }},
     };

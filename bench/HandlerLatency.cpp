@@ -9,13 +9,14 @@
 //       sound server (PULSE_SERVER) to compare.
 
 #include "FakeServices.h"
-#include "tests/kit/driver/BenchClock.h"
-#include "tests/kit/driver/JsonLine.h"
+#include "bench/CueLength.h"
 #include "game/GameState.h"
 #include "platform/controls/PushButton.h"
-#include "platform/time/QtLightTimer.h"
 #include "platform/sound/SoundCuePlayer.h"
+#include "platform/time/QtLightTimer.h"
 #include "platform/time/SteadyClock.h"
+#include "tests/kit/driver/BenchClock.h"
+#include "tests/kit/driver/JsonLine.h"
 #include "ui/Ampel.h"
 
 #include <QAction>
@@ -24,7 +25,6 @@
 #include <QTest>
 
 #include <cstring>
-#include <map>
 #include <string>
 
 namespace {
@@ -49,10 +49,6 @@ const char* outcome(const Press& press, std::int32_t lamp) {
     }
     return brakes ? "wrong brake" : "correct drive";
 }
-
-// How long each cue plays, to wait for its end when a press is to meet silence.
-const std::map<QString, int> cueLength{
-    {"./bremse.wav", 700}, {"./hupe.wav", 500}, {"./crash.wav", 1200}};
 
 class Bench {
 public:
@@ -91,7 +87,8 @@ public:
             .print();
         waitForCue();
         if (playing) {
-            QTest::qWait(cueLength.at(lastCue) + 30);
+            // The cue's own length, to wait for its end when a press is to meet silence.
+            QTest::qWait(bench::cueLengthMs(lastCue.toStdString()) + 30);
         }
     }
 

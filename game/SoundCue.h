@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace game {
@@ -15,5 +16,8 @@ public:
 inline constexpr const char* brakeCue = "./bremse.wav";
 inline constexpr const char* hornCue = "./hupe.wav";
 inline constexpr const char* crashCue = "./crash.wav";
+// Every cue the game plays: the one list of them. The build writes a sample of each, the
+// package installs those, and the tests and the benchmark learn them from the program.
+inline constexpr std::array cues{brakeCue, hornCue, crashCue};
 
 } // namespace game

@@ -1,10 +1,13 @@
-// Synthesises the three sample sound cues as 16-bit PCM mono 44.1 kHz wave files:
-//   bremse.wav  brake squeal, narrow tone near 3 kHz with vibrato, 0.7 s, fading out
-//   hupe.wav    car horn, 400 + 500 Hz with harmonics (heard near 450 Hz), 0.5 s
-//   crash.wav   broadband noise burst, low thud and decaying metallic clatter, 1.2 s
+// Synthesises a sample of each cue the game plays (game::cues) as a 16-bit PCM mono 44.1 kHz
+// wave file, and leaves no other wave file in the folder:
+//   brake cue  brake squeal, narrow tone near 3 kHz with vibrato, 0.7 s, fading out
+//   horn cue   car horn, 400 + 500 Hz with harmonics (heard near 450 Hz), 0.5 s
+//   crash cue  broadband noise burst, low thud and decaying metallic clatter, 1.2 s
 // Pitch and length differ enough that a recording tells them apart. Each peaks at -3 dBFS.
 // Usage: make_cues OUTPUT_FOLDER
 // The noise comes from a fixed seed, so the same program always writes the same files.
+
+#include "game/SoundCue.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +20,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -164,6 +168,25 @@ void writeWave(const std::filesystem::path& path, const Samples& samples) {
     }
 }
 
+struct Sample {
+    std::string_view cue;
+    Samples (*make)();
+};
+const Sample samples[] = {
+    {game::brakeCue, brakeSqueal},
+    {game::hornCue, carHorn},
+    {game::crashCue, crash},
+};
+
+Samples sampleOf(std::string_view cue) {
+    for (const Sample& sample : samples) {
+        if (sample.cue == cue) {
+            return sample.make();
+        }
+    }
+    throw std::runtime_error("no sample for the cue " + std::string(cue));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -174,9 +197,15 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path folder(argv[1]);
         std::filesystem::create_directories(folder);
-        writeWave(folder / "bremse.wav", brakeSqueal());
-        writeWave(folder / "hupe.wav", carHorn());
-        writeWave(folder / "crash.wav", crash());
+        // A cue dropped from the game's list leaves no file behind to be installed.
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() == ".wav") {
+                std::filesystem::remove(entry.path());
+            }
+        }
+        for (const char* cue : game::cues) {
+            writeWave(folder / std::filesystem::path(cue).filename(), sampleOf(cue));
+        }
     } catch (const std::exception& error) {
         std::cerr << "make_cues: " << error.what() << '\n';
         return 1;

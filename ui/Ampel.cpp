@@ -1,21 +1,22 @@
 #include "ui/Ampel.h"
 
-#include "platform/controls/Colours.h"
 #include "platform/codecs/Cp1252.h"
-#include "platform/input/FocusRules.h"
+#include "platform/controls/Colours.h"
 #include "platform/controls/Fonts.h"
-#include "platform/windows/HandlerGuard.h"
-#include "platform/windows/ShownAtOnce.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/LabelledField.h"
-#include "platform/input/MenuBarKeys.h"
-#include "platform/input/MnemonicKeys.h"
 #include "platform/controls/Picture.h"
 #include "platform/controls/PushButton.h"
-#include "platform/time/QtLightTimer.h"
 #include "platform/controls/ReadOnlyField.h"
 #include "platform/controls/Shape.h"
+#include "platform/input/FocusRules.h"
+#include "platform/input/MenuBarKeys.h"
+#include "platform/input/MnemonicKeys.h"
+#include "platform/time/QtLightTimer.h"
+#include "platform/windows/HandlerGuard.h"
+#include "platform/windows/ShownAtOnce.h"
 #include "platform/windows/WindowOps.h"
+#include "ui/WindowControls.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -26,8 +27,12 @@ namespace ui {
 
 namespace {
 
-using platform::FontStyle;
+using Form = TForm1;
+using platform::Font;
 using platform::pixelFont;
+using enum platform::Shape::Figure;
+using platform::clGreen, platform::clLime, platform::clMaroon, platform::clOlive;
+using platform::clRed, platform::clYellow;
 
 const platform::WindowPlacement placement{
     "Blitzstopp 1.0 by Quellmark", {120, 52}, {818, 631}, platform::Frame::fixed};
@@ -36,19 +41,28 @@ constexpr int startUpInterval = 3000; // the light timer is armed from the windo
 const char* const panelPicture = ":/assets/panel.jpg";
 const char* const trafficLightPicture = ":/assets/ampel.jpg";
 
-struct PictureSpec {
-    platform::Picture* TForm1::*member;
+constexpr Font arial11{"Arial", 11};
+constexpr Font arial13{"Arial", 13};
+constexpr Font arial16{"Arial", 16};
+constexpr Font arial19{"Arial", 19};
+constexpr Font arialItalic35{"Arial", 35, {.italic = true}};
+constexpr Font sansSerif11{"MS Sans Serif", 11};
+constexpr Font sansSerifBold11{"MS Sans Serif", 11, {.bold = true}};
+constexpr Font sansSerifBold13{"MS Sans Serif", 13, {.bold = true}};
+
+struct PictureRow {
+    Named<TForm1, platform::Picture> control;
     QRect box;
     const char* resource;
 };
-const PictureSpec pictures[] = {
-    {&TForm1::Image2, {632, 136, 177, 257}, panelPicture},
-    {&TForm1::Image1, {8, 136, 177, 257}, panelPicture},
-    {&TForm1::ampelfoto, {200, 0, 417, 569}, trafficLightPicture},
+const PictureRow pictures[] = {
+    {NAMED(Image2), {632, 136, 177, 257}, panelPicture},
+    {NAMED(Image1), {8, 136, 177, 257}, panelPicture},
+    {NAMED(ampelfoto), {200, 0, 417, 569}, trafficLightPicture},
 };
 
-struct ShapeSpec {
-    platform::Shape* TForm1::*member;
+struct ShapeRow {
+    Named<TForm1, platform::Shape> control;
     QRect box;
     platform::Shape::Figure figure;
     QColor colour;
@@ -56,139 +70,93 @@ struct ShapeSpec {
     bool shown;
     const char* accessibleName;
 };
-const ShapeSpec shapes[] = {
-    {&TForm1::rot_aus,
-     {344, 136, 121, 89},
-     platform::Shape::Figure::circle,
-     platform::clMaroon,
-     true,
-     true,
-     "Rotes Licht"},
-    {&TForm1::gelb_aus,
-     {344, 248, 121, 89},
-     platform::Shape::Figure::circle,
-     platform::clOlive,
-     true,
-     true,
-     "Gelbes Licht"},
-    {&TForm1::gruen_aus,
-     {344, 360, 121, 89},
-     platform::Shape::Figure::circle,
-     platform::clGreen,
-     true,
-     true,
-     "Grünes Licht"},
-    {&TForm1::rot_an,
-     {344, 136, 121, 89},
-     platform::Shape::Figure::circle,
-     platform::clRed,
-     true,
-     false,
-     nullptr},
-    {&TForm1::gelb_an,
-     {344, 248, 121, 89},
-     platform::Shape::Figure::circle,
-     platform::clYellow,
-     true,
-     false,
-     nullptr},
-    {&TForm1::gruen_an,
-     {344, 360, 121, 89},
-     platform::Shape::Figure::circle,
-     platform::clLime,
-     true,
-     false,
-     nullptr},
-    {&TForm1::Shape1,
-     {200, 40, 241, 3},
-     platform::Shape::Figure::rectangle,
-     platform::clRed,
-     false,
-     true,
-     nullptr},
+const ShapeRow shapes[] = {
+    {NAMED(rot_aus), {344, 136, 121, 89}, circle, clMaroon, true, true, "Rotes Licht"},
+    {NAMED(gelb_aus), {344, 248, 121, 89}, circle, clOlive, true, true, "Gelbes Licht"},
+    {NAMED(gruen_aus), {344, 360, 121, 89}, circle, clGreen, true, true, "Grünes Licht"},
+    {NAMED(rot_an), {344, 136, 121, 89}, circle, clRed, true, false, nullptr},
+    {NAMED(gelb_an), {344, 248, 121, 89}, circle, clYellow, true, false, nullptr},
+    {NAMED(gruen_an), {344, 360, 121, 89}, circle, clLime, true, false, nullptr},
+    {NAMED(Shape1), {200, 40, 241, 3}, rectangle, clRed, false, true, nullptr},
 };
 
-struct LabelSpec {
-    platform::Label* TForm1::*member;
+constexpr Qt::Alignment left = Qt::AlignLeft;
+constexpr Qt::Alignment centred = Qt::AlignHCenter;
+struct LabelRow {
+    Named<TForm1, platform::Label> control;
     QPoint topLeft;
     const char* caption;
-    const char* family;
-    int pixelHeight;
-    FontStyle style;
+    Font font;
     bool white; // otherwise the desktop's window-text colour
     bool transparent;
     Qt::Alignment alignment;
 };
-constexpr FontStyle regular{};
-constexpr FontStyle bold{true, false, false};
-constexpr FontStyle italic{false, true, false};
-const LabelSpec labels[] = {
-    {&TForm1::rundebox, {72, 80}, "Runde:", "Arial", 16, regular, true, false, Qt::AlignLeft},
-    {&TForm1::sp1, {56, 152}, "Spieler 1", "Arial", 19, regular, true, true, Qt::AlignHCenter},
-    {&TForm1::sp2, {680, 152}, "Spieler 2", "Arial", 19, regular, true, true, Qt::AlignHCenter},
-    {&TForm1::hinweis1, {200, 576}, "", "MS Sans Serif", 13, bold, false, false, Qt::AlignHCenter},
-    {&TForm1::hinweis2, {200, 600}, "", "MS Sans Serif", 13, bold, false, false, Qt::AlignHCenter},
-    {&TForm1::title, {208, 8}, "Blitzstopp", "Arial", 35, italic, true, true, Qt::AlignLeft},
-    {&TForm1::Label1,
-     {208, 41},
-     "Das Reaktionsspiel von Quellmark",
-     "Arial",
-     11,
-     regular,
-     true,
-     true,
-     Qt::AlignLeft},
-    {&TForm1::von, {88, 112}, "von", "Arial", 11, regular, true, false, Qt::AlignLeft},
+const LabelRow labels[] = {
+    {NAMED(rundebox), {72, 80}, "Runde:", arial16, true, false, left},
+    {NAMED(sp1), {56, 152}, "Spieler 1", arial19, true, true, centred},
+    {NAMED(sp2), {680, 152}, "Spieler 2", arial19, true, true, centred},
+    {NAMED(hinweis1), {200, 576}, "", sansSerifBold13, false, false, centred},
+    {NAMED(hinweis2), {200, 600}, "", sansSerifBold13, false, false, centred},
+    {NAMED(title), {208, 8}, "Blitzstopp", arialItalic35, true, true, left},
+    {NAMED(Label1), {208, 41}, "Das Reaktionsspiel von Quellmark", arial11, true, true, left},
+    {NAMED(von), {88, 112}, "von", arial11, true, false, left},
 };
 
-struct ButtonSpec {
-    platform::PushButton* TForm1::*member;
+struct ButtonRow {
+    Named<TForm1, platform::PushButton> control;
     QRect box;
     const char* caption;
     bool enabled;
 };
-const ButtonSpec buttons[] = {
-    {&TForm1::start, {32, 32, 129, 41}, "START (&A)", true},
-    {&TForm1::stop, {32, 184, 121, 33}, "BREMSEN (&S)", false},
-    {&TForm1::stop2, {656, 184, 121, 33}, "BREMSEN (&K)", false},
-    {&TForm1::fahr1, {32, 232, 121, 33}, "FAHREN (&D)", false},
-    {&TForm1::fahr2, {656, 232, 121, 33}, "FAHREN (&L)", false},
+const ButtonRow buttons[] = {
+    {NAMED(start), {32, 32, 129, 41}, "START (&A)", true},
+    {NAMED(stop), {32, 184, 121, 33}, "BREMSEN (&S)", false},
+    {NAMED(stop2), {656, 184, 121, 33}, "BREMSEN (&K)", false},
+    {NAMED(fahr1), {32, 232, 121, 33}, "FAHREN (&D)", false},
+    {NAMED(fahr2), {656, 232, 121, 33}, "FAHREN (&L)", false},
 };
 
 // The round counter's two fields, each named for screen readers by the label beside it.
-struct FieldSpec {
-    platform::ReadOnlyField* TForm1::*member;
+struct FieldRow {
+    Named<TForm1, platform::ReadOnlyField> control;
     QRect box;
     platform::Label* TForm1::*namedBy;
 };
-const FieldSpec roundFields[] = {
-    {&TForm1::rundenr, {32, 104, 41, 21}, &TForm1::rundebox},
-    {&TForm1::rundenr2, {120, 104, 41, 21}, &TForm1::von},
+const FieldRow roundFields[] = {
+    {NAMED(rundenr), {32, 104, 41, 21}, &TForm1::rundebox},
+    {NAMED(rundenr2), {120, 104, 41, 21}, &TForm1::von},
 };
 
-struct LabelledFieldSpec {
-    platform::LabelledField* TForm1::*member;
+struct LabelledFieldRow {
+    Named<TForm1, platform::LabelledField> control;
     QRect box;
     const char* caption;
     bool blackText; // points2 has a font of its own, in black
 };
-const LabelledFieldSpec labelledFields[] = {
-    {&TForm1::points1, {32, 304, 129, 19}, "Strafpunkte:", false},
-    {&TForm1::points2, {648, 304, 129, 19}, "Strafpunkte:", true},
-    {&TForm1::Zeit, {32, 352, 129, 19}, "letzte Zeit (ms):", false},
-    {&TForm1::Zwei, {648, 352, 129, 19}, "letzte Zeit (ms):", false},
+const LabelledFieldRow labelledFields[] = {
+    {NAMED(points1), {32, 304, 129, 19}, "Strafpunkte:", false},
+    {NAMED(points2), {648, 304, 129, 19}, "Strafpunkte:", true},
+    {NAMED(Zeit), {32, 352, 129, 19}, "letzte Zeit (ms):", false},
+    {NAMED(Zwei), {648, 352, 129, 19}, "letzte Zeit (ms):", false},
 };
 
-struct MenuSpec {
+struct MenuRow {
     QAction* TForm1::*member;
     const char* caption;
 };
-const MenuSpec menuCommands[] = {
+const MenuRow menuCommands[] = {
     {&TForm1::Neustart1, "&Neues Spiel"},
     {&TForm1::Einstellungen1, "&Einstellungen"},
     {&TForm1::Spielregeln1, "&Spielregeln"},
     {&TForm1::Beenden1, "&Beenden"},
 };
+
+// The control of each value of a game enum, which the array covers.
+template <class Enum, class Control, std::size_t count>
+Control* controlOf(Enum value, const std::array<Control*, count>& controls) {
+    static_assert(count == game::countOf<Enum>, "a control for each value of the enum");
+    return controls[static_cast<std::size_t>(value)];
+}
 
 } // namespace
 
@@ -215,18 +183,17 @@ void TForm1::createControls() {
     QWidget* const client = clientArea();
     // Both panels show one decoded picture.
     std::map<QString, std::shared_ptr<platform::JpegImage>> images;
-    for (const PictureSpec& row : pictures) {
+    for (const PictureRow& row : pictures) {
         auto& image = images[row.resource];
         if (!image) {
             image = std::make_shared<platform::JpegImage>(platform::JpegFile{row.resource});
         }
-        auto* picture = new platform::Picture(client);
+        auto* picture = hold(*this, row.control, new platform::Picture(client));
         picture->setGeometry(row.box);
         picture->setImage(image);
-        this->*row.member = picture;
     }
-    for (const ShapeSpec& row : shapes) {
-        auto* shape = new platform::Shape(row.figure, client);
+    for (const ShapeRow& row : shapes) {
+        auto* shape = hold(*this, row.control, new platform::Shape(row.figure, client));
         shape->setGeometry(row.box);
         shape->setFill(row.colour);
         shape->setOutlined(row.outline);
@@ -237,50 +204,45 @@ void TForm1::createControls() {
             shape->setAccessibleName(QString::fromUtf8(row.accessibleName));
             shape->setAccessibleDescription(QStringLiteral("aus"));
         }
-        this->*row.member = shape;
     }
-    for (const LabelSpec& row : labels) {
-        auto* label = new platform::Label(client);
-        label->setFont(pixelFont(row.family, row.pixelHeight, row.style));
+    for (const LabelRow& row : labels) {
+        auto* label = hold(*this, row.control, new platform::Label(client));
+        label->setFont(pixelFont(row.font));
         label->setTextColour(row.white ? platform::clWhite : platform::clWindowText());
         label->setBackground(platform::clNavy);
         label->setTransparent(row.transparent);
         label->setAlignment(row.alignment);
         label->move(row.topLeft);
         label->setCaption(row.caption);
-        this->*row.member = label;
     }
-    for (const ButtonSpec& row : buttons) {
-        auto* button = new platform::PushButton(row.caption, client);
+    for (const ButtonRow& row : buttons) {
+        auto* button = hold(*this, row.control, new platform::PushButton(row.caption, client));
         button->setGeometry(row.box);
         button->setEnabled(row.enabled);
-        this->*row.member = button;
     }
-    for (const FieldSpec& row : roundFields) {
-        auto* field = new platform::ReadOnlyField(client);
+    for (const FieldRow& row : roundFields) {
+        auto* field = hold(*this, row.control, new platform::ReadOnlyField(client));
         field->setGeometry(row.box);
-        field->setFont(pixelFont("MS Sans Serif", 11, bold));
+        field->setFont(pixelFont(sansSerifBold11));
         field->setBackground(platform::clWhite);
         field->setBorder(platform::ReadOnlyField::Border::sunken);
         field->setAccessibleName(
             platform::Label::withoutMnemonics((this->*row.namedBy)->caption()));
-        this->*row.member = field;
     }
-    for (const LabelledFieldSpec& row : labelledFields) {
-        auto* field = new platform::LabelledField(client);
+    for (const LabelledFieldRow& row : labelledFields) {
+        auto* field = hold(*this, row.control, new platform::LabelledField(client));
         field->setGeometry(row.box);
         field->setBorder(platform::ReadOnlyField::Border::flat);
         field->setBackground(platform::clWindow());
         if (row.blackText) {
-            field->setFont(pixelFont("MS Sans Serif", 11));
+            field->setFont(pixelFont(sansSerif11));
             field->setTextColour(platform::clBlack);
         }
         platform::Label& caption = field->captionLabel();
-        caption.setFont(pixelFont("Arial", 13));
+        caption.setFont(pixelFont(arial13));
         caption.setTextColour(platform::clWhite);
         caption.setTransparent(true);
         field->setCaption(row.caption);
-        this->*row.member = field;
     }
 }
 
@@ -288,7 +250,7 @@ void TForm1::createMenu() {
     MainMenu1 = menuBar();
     new platform::MenuBarKeys(MainMenu1);
     Datei1 = MainMenu1->addMenu("&Datei");
-    for (const MenuSpec& row : menuCommands) {
+    for (const MenuRow& row : menuCommands) {
         this->*row.member = Datei1->addAction(row.caption);
     }
 }
@@ -358,29 +320,24 @@ void TForm1::Beenden1Click() {
 // Display operations.
 
 platform::Label* TForm1::labelOf(game::Caption label) const {
-    const std::array all{sp1, sp2, hinweis1, hinweis2};
-    return all[static_cast<std::size_t>(label)];
+    return controlOf(label, std::array{sp1, sp2, hinweis1, hinweis2});
 }
 
 platform::ReadOnlyField* TForm1::fieldOf(game::Field field) const {
-    const std::array<platform::ReadOnlyField*, 6> all{Zeit,    Zwei,    points1,
-                                                      points2, rundenr, rundenr2};
-    return all[static_cast<std::size_t>(field)];
+    return controlOf(field, std::to_array<platform::ReadOnlyField*>(
+                                {Zeit, Zwei, points1, points2, rundenr, rundenr2}));
 }
 
 platform::PushButton* TForm1::buttonOf(game::Button button) const {
-    const std::array all{start, stop, fahr1, stop2, fahr2};
-    return all[static_cast<std::size_t>(button)];
+    return controlOf(button, std::array{start, stop, fahr1, stop2, fahr2});
 }
 
 platform::Shape* TForm1::lampOf(game::Lamp lamp) const {
-    const std::array all{rot_an, gelb_an, gruen_an};
-    return all[static_cast<std::size_t>(lamp)];
+    return controlOf(lamp, std::array{rot_an, gelb_an, gruen_an});
 }
 
 platform::Shape* TForm1::darkLampOf(game::Lamp lamp) const {
-    const std::array all{rot_aus, gelb_aus, gruen_aus};
-    return all[static_cast<std::size_t>(lamp)];
+    return controlOf(lamp, std::array{rot_aus, gelb_aus, gruen_aus});
 }
 
 void TForm1::setCaption(game::Caption label, const std::string& text) {

@@ -56,6 +56,13 @@ public:
     // The light timer, for whoever needs to watch it run.
     [[nodiscard]] game::LightTimer& lightTimer();
 
+    // The control that the display operations reach for each value of the game's enums.
+    [[nodiscard]] platform::Label* labelOf(game::Caption label) const;
+    [[nodiscard]] platform::ReadOnlyField* fieldOf(game::Field field) const;
+    [[nodiscard]] platform::PushButton* buttonOf(game::Button button) const;
+    [[nodiscard]] platform::Shape* lampOf(game::Lamp lamp) const;
+    [[nodiscard]] platform::Shape* darkLampOf(game::Lamp lamp) const;
+
     platform::Shape* rot_aus = nullptr;
     platform::Shape* gelb_aus = nullptr;
     platform::Shape* gruen_aus = nullptr;
@@ -102,12 +109,6 @@ private:
     void Einstellungen1Click();
     void Spielregeln1Click();
     void Beenden1Click();
-
-    [[nodiscard]] platform::Label* labelOf(game::Caption label) const;
-    [[nodiscard]] platform::ReadOnlyField* fieldOf(game::Field field) const;
-    [[nodiscard]] platform::PushButton* buttonOf(game::Button button) const;
-    [[nodiscard]] platform::Shape* lampOf(game::Lamp lamp) const;
-    [[nodiscard]] platform::Shape* darkLampOf(game::Lamp lamp) const;
 
     platform::MnemonicKeys* keys = nullptr;
     platform::FocusRules* focus = nullptr;

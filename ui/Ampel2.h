@@ -26,7 +26,6 @@ public:
     platform::Label* Label6 = nullptr;
     platform::Label* Label7 = nullptr;
     platform::Label* Label8 = nullptr;
-    // Hides QWidget::close inside this class; from outside, a QWidget* still closes.
     platform::PushButton* close = nullptr;
 };
 

@@ -10,6 +10,8 @@ namespace ui {
 
 namespace {
 
+using Form = TForm3;
+
 const platform::WindowPlacement placement{
     "Einstellungen", {362, 340}, {385, 183}, platform::Frame::resizable};
 
@@ -18,23 +20,23 @@ constexpr int mostRounds = 100;
 // The label beside the count, and the scroll bar's name for screen readers.
 const char* const roundsCaption = "Runden";
 
-struct LabelEntry {
-    platform::Label* TForm3::*member;
+constexpr platform::Font arial11{"Arial", 11};
+constexpr platform::Font arial12{"Arial", 12};
+constexpr platform::Font arialBold12{"Arial", 12, {.bold = true}};
+
+struct LabelRow {
+    Named<Form, platform::Label> control;
     LabelLayout layout;
 };
-const LabelEntry labels[] = {
-    {&TForm3::Label1,
+const LabelRow labels[] = {
+    {NAMED(Label1),
      {{32, 24, 329, 42},
       "Bitte wähle die Anzahl der Runden aus, die du  Spielen möchtest: (Die Änderungen treten "
-      "erst beim klicken auf "
-      "\""
-      "Neues Spiel in Kraft!)",
-      11,
-      {},
+      "erst beim klicken auf \"Neues Spiel in Kraft!)",
+      arial11,
       LabelSizing::wrapped}},
-    {&TForm3::Labelrunden,
-     {{176, 88, 43, 15}, roundsCaption, 12, {.bold = true}, LabelSizing::oneLine}},
-    {&TForm3::labelrunden2, {{152, 88, 14, 15}, "20", 12, {}, LabelSizing::oneLine}},
+    {NAMED(Labelrunden), {{176, 88, 43, 15}, roundsCaption, arialBold12, LabelSizing::oneLine}},
+    {NAMED(labelrunden2), {{152, 88, 14, 15}, "20", arial12, LabelSizing::oneLine}},
 };
 
 platform::ScrollBar* createRoundsBar(QWidget* parent) {
@@ -48,18 +50,18 @@ platform::ScrollBar* createRoundsBar(QWidget* parent) {
     bar->setSingleStep(1);
     bar->setPageStep(1);
     bar->setTracking(true);
+    bar->setAccessibleName(QString::fromUtf8(roundsCaption));
     return bar;
 }
 
 } // namespace
 
 TForm3::TForm3(game::GameState& state) : FramedWindow(placement), state(state) {
-    for (const auto& [member, layout] : labels) {
-        this->*member = createLabel(clientArea(), layout);
+    for (const LabelRow& row : labels) {
+        hold(*this, row.control, createLabel(clientArea(), row.layout));
     }
-    runden = createRoundsBar(clientArea());
-    runden->setAccessibleName(QString::fromUtf8(roundsCaption));
-    saveit = createButton(clientArea(), {128, 112, 113, 25}, "Übernehmen");
+    hold(*this, NAMED(runden), createRoundsBar(clientArea()));
+    hold(*this, NAMED(saveit), createButton(clientArea(), {128, 112, 113, 25}, "Übernehmen"));
 
     // Connected once the value stands, so creating the window writes nothing.
     connect(runden, &QScrollBar::valueChanged, this, &TForm3::rundenChange);

@@ -13,45 +13,48 @@ namespace ui {
 
 namespace {
 
+using Form = TForm4;
+
 const platform::WindowPlacement placement{
     "Willkommen bei Blitzstopp 1.0", {416, 343}, {479, 199}, platform::Frame::resizable};
 
 // The presets are 9 characters long and stay whole; typing stops at 8.
 constexpr int nameLimit = 8;
 
-struct LabelEntry {
-    platform::Label* TForm4::*member;
+constexpr platform::Font arial11{"Arial", 11};
+constexpr platform::Font arialBold13{"Arial", 13, {.bold = true}};
+
+struct LabelRow {
+    Named<Form, platform::Label> control;
     LabelLayout layout;
 };
-constexpr platform::FontStyle bold{.bold = true};
-const LabelEntry labels[] = {
-    {&TForm4::Label1,
+const LabelRow labels[] = {
+    {NAMED(Label1),
      {{80, 16, 255, 14},
       "Bitte gebt eure Spielernamen ein (8 Zeichen maximal)",
-      11,
-      {},
+      arial11,
       LabelSizing::oneLine}},
-    {&TForm4::Label2, {{80, 40, 102, 16}, "Name Spieler 1:", 13, bold, LabelSizing::oneLine}},
-    {&TForm4::Label3, {{80, 72, 102, 16}, "Name Spieler 2:", 13, bold, LabelSizing::oneLine}},
+    {NAMED(Label2), {{80, 40, 102, 16}, "Name Spieler 1:", arialBold13, LabelSizing::oneLine}},
+    {NAMED(Label3), {{80, 72, 102, 16}, "Name Spieler 2:", arialBold13, LabelSizing::oneLine}},
 };
 
-struct FieldEntry {
-    platform::NameField* TForm4::*member;
+struct FieldRow {
+    Named<Form, platform::NameField> control;
     QRect box;
     const char* preset;
     platform::Label* TForm4::*namedBy; // for screen readers, the label beside the field
 };
-const FieldEntry fields[] = {
-    {&TForm4::name1, {192, 40, 73, 22}, "Spieler 1", &TForm4::Label2},
-    {&TForm4::name2, {192, 72, 73, 22}, "Spieler 2", &TForm4::Label3},
+const FieldRow fields[] = {
+    {NAMED(name1), {192, 40, 73, 22}, "Spieler 1", &TForm4::Label2},
+    {NAMED(name2), {192, 72, 73, 22}, "Spieler 2", &TForm4::Label3},
 };
 
-platform::NameField* createNameField(QWidget* parent, const FieldEntry& entry) {
+platform::NameField* createNameField(QWidget* parent, const FieldRow& row) {
     // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the parent owns it
     auto* field = new platform::NameField(nameLimit, parent);
-    field->setGeometry(entry.box);
-    field->setFont(platform::pixelFont("Arial", 11));
-    field->setText(QString::fromUtf8(entry.preset));
+    field->setGeometry(row.box);
+    field->setFont(platform::pixelFont(arial11));
+    field->setText(QString::fromUtf8(row.preset));
     return field;
 }
 
@@ -59,16 +62,15 @@ platform::NameField* createNameField(QWidget* parent, const FieldEntry& entry) {
 
 TForm4::TForm4(game::GameState& state, std::function<void()> onClose)
     : FramedWindow(placement), state(state), onClose(std::move(onClose)) {
-    for (const auto& [member, layout] : labels) {
-        this->*member = createLabel(clientArea(), layout);
+    for (const LabelRow& row : labels) {
+        hold(*this, row.control, createLabel(clientArea(), row.layout));
     }
-    for (const FieldEntry& entry : fields) {
-        platform::NameField* field = createNameField(clientArea(), entry);
+    for (const FieldRow& row : fields) {
+        platform::NameField* field = hold(*this, row.control, createNameField(clientArea(), row));
         field->setAccessibleName(
-            platform::Label::withoutMnemonics((this->*entry.namedBy)->caption()));
-        this->*entry.member = field;
+            platform::Label::withoutMnemonics((this->*row.namedBy)->caption()));
     }
-    OK = createButton(clientArea(), {168, 120, 121, 33}, "OK");
+    hold(*this, NAMED(OK), createButton(clientArea(), {168, 120, 121, 33}, "OK"));
     connect(OK, &QPushButton::clicked, this, &TForm4::OKClick);
     finishLayout({name1, name2, OK});
 }

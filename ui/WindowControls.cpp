@@ -10,7 +10,7 @@ platform::Label* createLabel(QWidget* parent, const LabelLayout& layout) {
     auto* label = new platform::Label(QString::fromUtf8(layout.caption), parent);
     label->setTextColour(platform::clWhite);
     label->setBackground(platform::clNavy);
-    label->setFont(platform::pixelFont("Arial", layout.pixelHeight, layout.style));
+    label->setFont(platform::pixelFont(layout.font));
     label->setAutoSize(layout.sizing != LabelSizing::fixedBox);
     // The box first: a wrapped label keeps the width it has when wrapping starts.
     if (layout.sizing == LabelSizing::oneLine) {

@@ -3,6 +3,7 @@
 #include "platform/controls/Fonts.h"
 
 #include <QRect>
+#include <QString>
 
 class QWidget;
 
@@ -12,6 +13,31 @@ class PushButton;
 } // namespace platform
 
 namespace ui {
+
+// A control of a window's layout: the window's member that holds it, and the member's name,
+// which the control takes as its object name, so that the running program can tell where
+// each of its controls stands.
+template <class Window, class Control> struct Named {
+    Control* Window::*member;
+    const char* name;
+};
+
+template <class Window, class Control>
+constexpr Named<Window, Control> named(Control* Window::*member, const char* name) {
+    return {member, name};
+}
+
+// NAMED(rot_aus): the member rot_aus of `Form`, the window class that each window's source
+// names so, with its name.
+#define NAMED(member) ::ui::named(&Form::member, #member)
+
+// The window holds the control in the member and names the control after it.
+template <class Window, class Control>
+Control* hold(Window& window, const Named<Window, Control>& named, Control* control) {
+    control->setObjectName(QString::fromLatin1(named.name));
+    window.*named.member = control;
+    return control;
+}
 
 // How a label takes its size.
 enum class LabelSizing {
@@ -23,12 +49,11 @@ enum class LabelSizing {
 struct LabelLayout {
     QRect box;
     const char* caption; // UTF-8
-    int pixelHeight;     // of "Arial"
-    platform::FontStyle style;
+    platform::Font font;
     LabelSizing sizing;
 };
 
-// A white Arial label on the window's navy.
+// A white label on the window's navy.
 [[nodiscard]] platform::Label* createLabel(QWidget* parent, const LabelLayout& layout);
 
 // A button in the window's font.

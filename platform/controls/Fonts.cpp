@@ -44,4 +44,8 @@ QFont pixelFont(const QString& family, int pixelHeight, FontStyle style) {
     return font;
 }
 
+QFont pixelFont(const Font& font) {
+    return pixelFont(QString::fromLatin1(font.family), font.pixelHeight, font.style);
+}
+
 } // namespace platform

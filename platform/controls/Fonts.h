@@ -11,6 +11,13 @@ struct FontStyle {
     bool underline = false;
 };
 
+// A font as a layout names it: a face, its character height in pixels, and a style.
+struct Font {
+    const char* family;
+    int pixelHeight;
+    FontStyle style = {};
+};
+
 // The installed face that stands in for a face named in a layout ("Arial",
 // "MS Sans Serif"); other names are kept as they are.
 [[nodiscard]] QString installedFamily(const QString& family);
@@ -20,5 +27,6 @@ struct FontStyle {
 // what Qt's pixel size sets. Kerning is off and hinting full, as the desktop
 // the layouts were made on drew such text; widths then come within a few pixels.
 [[nodiscard]] QFont pixelFont(const QString& family, int pixelHeight, FontStyle style = {});
+[[nodiscard]] QFont pixelFont(const Font& font);
 
 } // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/windows/FramedWindow.h"
 
 #include "platform/controls/Colours.h"
-#include "platform/input/FocusRules.h"
 #include "platform/controls/Fonts.h"
+#include "platform/input/FocusRules.h"
 
 #include <QKeyEvent>
 #include <QLayout>
@@ -35,7 +35,7 @@ void paintNavy(QWidget& widget) {
 
 FramedWindow::FramedWindow(const WindowPlacement& placement)
     : QMainWindow(nullptr, placement.frame == Frame::resizable ? resizableFrame : Qt::Window),
-      kind(placement.frame), outerSize(placement.size), controls(new QWidget) {
+      made(placement), controls(new QWidget) {
     setWindowTitle(QString::fromUtf8(placement.title));
     setFont(pixelFont("MS Sans Serif", 11));
     // Ending the program is the main window's business alone.
@@ -43,7 +43,7 @@ FramedWindow::FramedWindow(const WindowPlacement& placement)
     // A window that was moved before it is shown opens there, frame included.
     move(placement.topLeft);
 
-    if (kind == Frame::fixed) {
+    if (made.frame == Frame::fixed) {
         controls->setFixedSize(placement.size);
         paintNavy(*controls);
         setCentralWidget(controls);
@@ -58,7 +58,7 @@ FramedWindow::FramedWindow(const WindowPlacement& placement)
         setCentralWidget(scroller);
         // However small the window is made, the controls scroll in what is left.
         layout()->setSizeConstraint(QLayout::SetNoConstraint);
-        resize(outerSize.shrunkBy(plainFrame));
+        resize(made.size.shrunkBy(plainFrame));
     }
 }
 
@@ -67,7 +67,7 @@ QMargins FramedWindow::frame() const {
 }
 
 FocusRules* FramedWindow::finishLayout(const std::vector<QWidget*>& tabOrder) {
-    if (kind == Frame::fixed) {
+    if (made.frame == Frame::fixed) {
         setFixedSize(sizeHint());
     } else {
         QRect extent;
@@ -96,8 +96,8 @@ void FramedWindow::fitToFrame() {
         return;
     }
     frameKnown = true;
-    if (kind == Frame::resizable) {
-        resize(outerSize.shrunkBy(native->frameMargins()));
+    if (made.frame == Frame::resizable) {
+        resize(made.size.shrunkBy(native->frameMargins()));
     }
 }
 

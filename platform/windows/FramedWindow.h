@@ -38,6 +38,15 @@ class FramedWindow : public QMainWindow {
 public:
     explicit FramedWindow(const WindowPlacement& placement);
 
+    // What the desktop's close box does. A window names its controls as its layout does, and
+    // a layout may call one `close`, which hides QWidget::close there; so a window is asked
+    // to close by this alone, the same for every window, and close() is not to be called.
+    bool requestClose() { return QWidget::close(); }
+    bool close() = delete;
+
+    // Where the window was made to open, and its title.
+    [[nodiscard]] const WindowPlacement& initialPlacement() const { return made; }
+
     static constexpr QMargins plainFrame{4, 23, 4, 4};
 
     // The parent of the controls; its origin is the top-left of the client area.
@@ -60,8 +69,7 @@ protected:
 private:
     void fitToFrame();
 
-    Frame kind;
-    QSize outerSize;
+    WindowPlacement made;
     // Before the children: making them already sends the window events that read it.
     bool frameKnown = false;
     QScrollArea* scroller = nullptr;

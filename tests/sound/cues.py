@@ -8,9 +8,9 @@ import wave
 
 import numpy as np
 
+from support.cuefiles import CUE_NAMES as NAMES
 from support.pulse import RATE
 
-NAMES = ("bremse", "hupe", "crash")
 LOUD = 1e-3  # -60 dBFS; the null sink plays digital silence between the cues
 FRAME = 0.005
 # A stretch of recording is a cue's beginning when what differs from the file holds at

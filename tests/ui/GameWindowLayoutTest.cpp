@@ -134,6 +134,18 @@ TEST_F(GameWindowTest, EveryLabelHasItsTextFontAndLooks) {
     EXPECT_NEAR(form->rundebox->width(), 49, 4);
 }
 
+// The program's description of its layout (tests/kit/describe) finds the controls by the
+// names of their members; a field's caption label goes with its field.
+TEST_F(GameWindowTest, EachControlIsNamedAfterItsMember) {
+    for (const Box& box : boxes) {
+        EXPECT_EQ(box.control(*form)->objectName(), box.name);
+    }
+    for (const Text& t : texts) {
+        const QString name = QString::fromLatin1(t.name);
+        EXPECT_EQ(t.label(*form)->objectName(), name.endsWith(" caption") ? QString() : name);
+    }
+}
+
 TEST_F(GameWindowTest, TheWindowHasItsTitleClientAreaAndMenu) {
     EXPECT_EQ(form->windowTitle(), "Blitzstopp 1.0 by Quellmark");
     EXPECT_EQ(form->centralWidget()->size(), QSize(818, 631));

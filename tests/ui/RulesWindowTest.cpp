@@ -118,7 +118,7 @@ TEST_F(RulesWindow, TheButtonHasTheFocusAndEveryWayOfClosingHides) {
         {"Enter", [](ui::TForm2& f) { QTest::keyClick(f.close, Qt::Key_Return); }, true},
         {"KeypadEnter",
          [](ui::TForm2& f) { QTest::keyClick(f.close, Qt::Key_Enter, Qt::KeypadModifier); }, true},
-        {"CloseBox", [](ui::TForm2& f) { static_cast<QWidget&>(f).close(); }, true},
+        {"CloseBox", [](ui::TForm2& f) { f.requestClose(); }, true},
         {"Escape", [](ui::TForm2& f) { QTest::keyClick(f.close, Qt::Key_Escape); }, false},
     };
     QWidget gameWindow; // takes the keyboard while the rules are hidden

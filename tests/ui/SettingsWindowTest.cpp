@@ -190,7 +190,7 @@ TEST_F(SettingsWindow, DraggingTheThumbWritesEveryValueOnTheWay) {
 
 TEST_F(SettingsWindow, SaveAndTheCloseBoxBothHideAndKeepTheCount) {
     QTest::keyClick(form.runden, Qt::Key_End);
-    EXPECT_TRUE(static_cast<QWidget&>(form).close());
+    EXPECT_TRUE(form.requestClose());
     EXPECT_FALSE(form.isVisible());
     expectCount(100);
 

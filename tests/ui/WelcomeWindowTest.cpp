@@ -245,7 +245,7 @@ TEST_F(WelcomeWindow, EnterInANameFieldDoesNotConfirmButOnOkItDoes) {
 }
 
 TEST_F(WelcomeWindow, TheCloseBoxRequestsTheEndAndOpensNoGame) {
-    EXPECT_TRUE(form.close());
+    EXPECT_TRUE(form.requestClose());
     EXPECT_EQ(closeRequests, 1);
     EXPECT_FALSE(gameWindow.isVisible());
     EXPECT_TRUE(state.playerName1.empty());
@@ -255,7 +255,7 @@ TEST_F(WindowTest, TheWelcomeWindowsCloseBoxEndsTheProgram) {
     game::GameState state;
     ui::TForm4 form(state);
     open(form);
-    QTimer::singleShot(0, &form, [&form] { form.close(); });
+    QTimer::singleShot(0, &form, [&form] { form.requestClose(); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(1); }); // fails rather than hangs
     EXPECT_EQ(QCoreApplication::exec(), 0);
 }

@@ -8,6 +8,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -97,6 +98,18 @@ TEST_P(WindowTable, ScrollsWhenMadeSmallerAndItsControlsKeepTheirPlaces) {
     const QSize client = window->clientArea()->size();
     EXPECT_EQ(window->clientArea()->mapTo(window.get(), QPoint(client.width(), client.height())),
               QPoint(scroller.viewport()->width(), scroller.viewport()->height()));
+}
+
+// The program's description of its layout (tests/kit/describe) finds the controls by name.
+TEST_P(WindowTable, NamesEachOfItsControlsOnce) {
+    const QList<QWidget*> controls =
+        window->clientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QSet<QString> names;
+    for (const QWidget* control : controls) {
+        EXPECT_FALSE(control->objectName().isEmpty()) << control->metaObject()->className();
+        names.insert(control->objectName());
+    }
+    EXPECT_EQ(names.size(), controls.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowTable, ::testing::ValuesIn(windows),

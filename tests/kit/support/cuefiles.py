@@ -1,11 +1,13 @@
-"""The cue files the game plays from its working directory."""
+"""The cue files the game plays from its working directory, as the program lists them."""
 
 import os
 import shutil
 import tempfile
 
-CUE_NAMES = ("bremse", "hupe", "crash")
-CUE_FILES = tuple(name + ".wav" for name in CUE_NAMES)
+from support import program
+
+CUE_FILES = program.cue_files()
+CUE_NAMES = tuple(os.path.splitext(file)[0] for file in CUE_FILES)
 
 
 def copy_cues(source, workdir, names=CUE_NAMES):
@@ -14,7 +16,7 @@ def copy_cues(source, workdir, names=CUE_NAMES):
 
 
 def fresh_cue_folder(source):
-    """A new temporary folder holding the three cues; the caller removes it."""
+    """A new temporary folder holding the cues; the caller removes it."""
     folder = tempfile.mkdtemp(prefix="blitzstopp-cues-")
     copy_cues(source, folder)
     return folder

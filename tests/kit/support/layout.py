@@ -1,72 +1,32 @@
 """Where the game window's controls stand, which of them the game changes, and what the
-program's windows are titled, read from the layout tables and window placements in ui/
-and the controls in game/: a control moved or a window renamed there is moved or renamed
-for every test and the benchmark too."""
+program's windows are titled, as the program itself tells it (support.program): a control
+moved or a window renamed in ui/ is moved or renamed for every test and the benchmark too."""
 
-import os
-import re
 from typing import NamedTuple, Optional
 
-SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
-
-# One row of a layout table: {&TForm1::name, {x, y[, width, height]}, the rest...}
-ROW = re.compile(r"\{\s*&TForm1::(?P<name>\w+)\s*,\s*\{(?P<box>[\d\s,]+)\}(?P<rest>[^{}]*)\}")
-STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
-TITLE = re.compile(r'(?:WindowPlacement\s+\w+\s*\{|setWindowTitle\()\s*"([^"]*)"')
-ENUM = r"enum\s+class\s+{}\s*\{{(?P<names>[^}}]*)\}}"
+from support import program
 
 
 class Control(NamedTuple):
-    """A control's box in the client area (labels have no size of their own), and the
-    strings of its row: a caption, a font's family or an accessible name."""
+    """A control's box in its window's client area, what it says, and its name for screen
+    readers."""
+    kind: str
     x: int
     y: int
-    width: Optional[int]
-    height: Optional[int]
-    strings: tuple
+    width: int
+    height: int
+    caption: Optional[str]
+    font: dict
+    accessible_name: str
 
 
-def _source(name):
-    with open(os.path.join(SOURCES, name), encoding="utf-8") as source:
-        return source.read()
-
-
-def _controls(name):
-    controls = {}
-    for row in ROW.finditer(_source(name)):
-        numbers = [int(n) for n in row["box"].split(",")]
-        if len(numbers) == 2:
-            numbers += [None, None]
-        controls[row["name"]] = Control(*numbers, tuple(STRING.findall(row["rest"])))
-    return controls
-
-
-def _title(name):
-    found = TITLE.search(_source(name))
-    if not found:
-        raise AssertionError(f"no window title in {name}")
-    return found[1]
-
-
-def _enum(name, file):
-    found = re.search(ENUM.format(name), _source(file))
-    if not found:
-        raise AssertionError(f"no enum class {name} in {file}")
-    return tuple(re.findall(r"\w+", re.sub(r"//.*", "", found["names"])))
-
-
-CONTROLS = _controls("ui/Ampel.cpp")
-# The game window's fields and captions that the game changes.
-FIELDS = _enum("Field", "game/Controls.h")
-CAPTIONS = _enum("Caption", "game/Controls.h")
-
-
-def control(name):
+def control(name, window="game"):
     try:
-        return CONTROLS[name]
+        found = program.window(window)["controls"][name]
     except KeyError:
-        raise AssertionError(f"no control {name!r} in the layout tables of ui/Ampel.cpp") \
-            from None
+        raise AssertionError(f"no control {name!r} in the program's {window} window") from None
+    return Control(found["kind"], found["x"], found["y"], found["width"], found["height"],
+                   found["caption"], found["font"], found["accessibleName"])
 
 
 def corner(name):
@@ -80,15 +40,25 @@ def centre(name):
     return found.x + found.width // 2, found.y + found.height // 2
 
 
-GAME = _title("ui/Ampel.cpp")
-RULES = _title("ui/Ampel2.cpp")
-SETTINGS = _title("ui/Ampel3.cpp")
-WELCOME = _title("ui/Ampel4.cpp")
 # The program's file name, which names it on the accessibility bus and captions its
 # message boxes.
 PROGRAM_NAME = "blitzstopp"
 RESULT_BOX = PROGRAM_NAME
 
-# The dark lamps, red, yellow and green; a lit one stands in the same box.
-LAMPS = ("rot_aus", "gelb_aus", "gruen_aus")
-LAMP_NAMES = tuple(control(name).strings[0] for name in LAMPS)
+_TITLES = {"GAME": "game", "RULES": "rules", "SETTINGS": "settings", "WELCOME": "welcome"}
+# The game window's fields and captions that the game changes, and its dark lamps, red,
+# yellow and green (a lit one stands in the same box).
+_GAME_CONTROLS = {"FIELDS": "fields", "CAPTIONS": "captions", "LAMPS": "darkLamps"}
+
+
+def __getattr__(name):
+    """The windows' titles (GAME, RULES, SETTINGS, WELCOME), the game window's FIELDS,
+    CAPTIONS and LAMPS, and the lamps' names for screen readers (LAMP_NAMES), read when
+    first used, so that a module may import this one without a build."""
+    if name in _TITLES:
+        return program.window(_TITLES[name])["title"]
+    if name in _GAME_CONTROLS:
+        return tuple(program.window("game")[_GAME_CONTROLS[name]])
+    if name == "LAMP_NAMES":
+        return tuple(control(lamp).accessible_name for lamp in __getattr__("LAMPS"))
+    raise AttributeError(f"module {__name__!r} has no attribute {name!r}")

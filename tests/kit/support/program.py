@@ -1,0 +1,28 @@
+"""What the program says of itself: its windows with their titles, placements and controls,
+and the cues it plays, as the build's describe_program wrote them into the build folder."""
+
+import functools
+import json
+import os
+
+from support import paths
+
+
+@functools.cache
+def description():
+    path = os.path.join(paths.build_folder(), "program.json")
+    try:
+        with open(path, encoding="utf-8") as file:
+            return json.load(file)
+    except FileNotFoundError:
+        raise AssertionError(f"{path} is missing: the build writes it") from None
+
+
+def window(name):
+    """One of "game", "rules", "settings" and "welcome"."""
+    return description()["windows"][name]
+
+
+def cue_files():
+    """The file names of the cues the game plays from its working directory."""
+    return tuple(description()["cues"])
