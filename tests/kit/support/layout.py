@@ -80,10 +80,47 @@ def centre(name):
     return found.x + found.width // 2, found.y + found.height // 2
 
 
+class Placement(NamedTuple):
+    """Where a window opens: its frame's top-left corner on the screen, and its size, the
+    frame's for a resizable window, the client area's below the menu bar for a fixed one."""
+    left: int
+    top: int
+    width: int
+    height: int
+    resizable: bool
+
+
+PLACEMENT = re.compile(r'WindowPlacement\s+\w+\s*\{\s*"[^"]*"\s*,\s*\{\s*(\d+)\s*,\s*(\d+)\s*\}'
+                       r'\s*,\s*\{\s*(\d+)\s*,\s*(\d+)\s*\}\s*,\s*platform::Frame::(\w+)')
+
+
+def _placement(name):
+    found = PLACEMENT.search(_source(name))
+    if not found:
+        raise AssertionError(f"no window placement in {name}")
+    return Placement(*(int(n) for n in found.groups()[:4]), found[5] == "resizable")
+
+
+def _plain_frame():
+    found = re.search(r"plainFrame\{\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)\s*\}",
+                      _source("platform/windows/FramedWindow.h"))
+    if not found:
+        raise AssertionError("no plain frame in platform/windows/FramedWindow.h")
+    left, top, right, bottom = (int(n) for n in found.groups())
+    return left, right, top, bottom
+
+
 GAME = _title("ui/Ampel.cpp")
 RULES = _title("ui/Ampel2.cpp")
 SETTINGS = _title("ui/Ampel3.cpp")
 WELCOME = _title("ui/Ampel4.cpp")
+# The frame a window counts in its size where the desktop tells none: left, right, top and
+# bottom, as a window manager's _NET_FRAME_EXTENTS.
+PLAIN_FRAME = _plain_frame()
+# Each window's placement by its title.
+PLACEMENTS = {title: _placement(source) for title, source in (
+    (GAME, "ui/Ampel.cpp"), (RULES, "ui/Ampel2.cpp"), (SETTINGS, "ui/Ampel3.cpp"),
+    (WELCOME, "ui/Ampel4.cpp"))}
 # The program's file name, which names it on the accessibility bus and captions its
 # message boxes.
 PROGRAM_NAME = "blitzstopp"
