@@ -18,7 +18,7 @@ public:
     // will tell when it was shown, to told, exactly once, soon, and never from
     // within this call; 0 then means it could not tell. False where now() is
     // all there is.
-    virtual bool tellsShown(std::function<void(DateTime)> told) {
+    virtual bool tellsShown(const std::function<void(DateTime)>& told) {
         static_cast<void>(told);
         return false;
     }

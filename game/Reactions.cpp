@@ -40,8 +40,7 @@ void GameHandlers::press(const Player& player, Judge judge) {
 // A brake is timed only at red: the lamp has lit before the press and neither green
 // nor yellow shows.
 void GameHandlers::brake(const Player& player, DateTime pressed) {
-    if (litBefore(pressed) && !display.isShown(Lamp::gruen_an) &&
-        !display.isShown(Lamp::gelb_an)) {
+    if (litBefore(pressed) && !display.isShown(Lamp::gruen_an) && !display.isShown(Lamp::gelb_an)) {
         timedBrake(player, pressed);
     } else {
         wrongBrake(player);

@@ -2,12 +2,17 @@
 
 #include "game/Clock.h"
 #include "platform/time/DisplayServerClock.h"
+#include "platform/time/FramePresentation.h"
 #include "platform/time/ServerTimeBase.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QObject;
+class QWidget;
 
 namespace platform {
 
@@ -18,12 +23,26 @@ namespace platform {
 //   or cannot be trusted;
 // - elsewhere, the moment the display server has carried out everything we
 //   sent it, so that a lamp drawn just before is timed from its pixels being
-//   there; the steady clock where no display server clock can be had.
+//   there; the steady clock where no display server clock can be had;
+// - for a picture in the window it presents in, where the compositor tells
+//   when the picture's frame was presented, that moment, told within
+//   presentationBound.
 class EventClock final : public game::Clock {
 public:
     explicit EventClock(std::unique_ptr<DisplayServerClock> server = xServerClock());
+    ~EventClock() override;
+    EventClock(const EventClock&) = delete;
+    EventClock& operator=(const EventClock&) = delete;
+
+    static constexpr int presentationBound = 250; // milliseconds
 
     [[nodiscard]] game::DateTime now() override;
+    void pictureComing() override;
+    bool tellsShown(const std::function<void(game::DateTime)>& told) override;
+
+    // Pictures are timed at their presentation in this window, from when it is
+    // first shown, where the desktop tells it.
+    void presentIn(QWidget& window);
 
     // While one lives, the clock tells the time of this event. An input event
     // brings its stamp, 0 where it has none; any other event brings nothing.
@@ -48,8 +67,13 @@ private:
     };
 
     void calibrate();
+    void tell(std::uint64_t picture, std::optional<double> steadyMoment);
 
     std::unique_ptr<DisplayServerClock> server;
+    std::unique_ptr<QObject> showWatch;
+    std::unique_ptr<FramePresentation> presentation;
+    std::uint64_t pictures = 0;
+    std::function<void(game::DateTime)> pendingTold; // the latest picture's, until told
     ServerTimeBase base;
     std::vector<Event> handled; // the innermost last
 };

@@ -52,6 +52,13 @@ std::optional<double> ServerTimeBase::eventTime(std::uint32_t stamp, double rece
     return at;
 }
 
+std::optional<double> ServerTimeBase::steadyAt(double serverMilliseconds) const {
+    if (!haveBounds) {
+        return std::nullopt;
+    }
+    return serverMilliseconds - (lowest + highest) / 2;
+}
+
 double ServerTimeBase::handledAt(const ServerTimeSample& sample) {
     calibrate(sample);
     const double server = static_cast<double>(sample.serverTime);

@@ -295,8 +295,7 @@ struct ShownCase {
 
 const ShownCase shownCases[] = {
     {"timed from the lamp's presentation", 5'020, 5'347, 327, "327"},
-    {"stamped between drawing and presentation: a brake before the lamp", 5'020, 5'010, 500,
-     " "},
+    {"stamped between drawing and presentation: a brake before the lamp", 5'020, 5'010, 500, " "},
     {"the desktop could not tell: timed from the drawing", 0, 5'347, 347, "347"},
 };
 

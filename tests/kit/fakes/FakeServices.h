@@ -29,9 +29,9 @@ public:
 
     game::DateTime now() override { return reading; }
     void pictureComing() override { ++picturesComing; }
-    bool tellsShown(std::function<void(game::DateTime)> tell) override {
+    bool tellsShown(const std::function<void(game::DateTime)>& tell) override {
         if (presents) {
-            told = std::move(tell);
+            told = tell;
         }
         return presents;
     }
