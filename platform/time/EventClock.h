@@ -34,7 +34,7 @@ public:
     EventClock(const EventClock&) = delete;
     EventClock& operator=(const EventClock&) = delete;
 
-    static constexpr int presentationBound = 250; // milliseconds
+    static constexpr int presentationBound = 500; // milliseconds
 
     [[nodiscard]] game::DateTime now() override;
     void pictureComing() override;
