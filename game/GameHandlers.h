@@ -9,6 +9,9 @@
 #include "game/RandomSource.h"
 #include "game/SoundCue.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace game {
 
 struct Player;
@@ -47,21 +50,36 @@ public:
     void fahr2Click();
 
 private:
-    void brake(const Player& player);
-    void drive(const Player& player);
-    void timedBrake(const Player& player);
+    using Judge = void (GameHandlers::*)(const Player& player, DateTime pressed);
+    // A press stamped while the lamp's moment on the screen is still to be told.
+    struct WaitingPress {
+        const Player* player;
+        Judge judge;
+        DateTime pressed;
+    };
+
+    void press(const Player& player, Judge judge);
+    void brake(const Player& player, DateTime pressed);
+    void drive(const Player& player, DateTime pressed);
+    void lampShown(std::uint64_t lamp, DateTime shown);
+    void judgeWaitingPresses();
+    void timedBrake(const Player& player, DateTime pressed);
     void wrongBrake(const Player& player);
     void correctDrive(const Player& player);
     void wrongDrive(const Player& player);
     void disableButtons(const Player& player);
     void addToTotal(const Player& player, std::int32_t points);
-    [[nodiscard]] bool lampHasLit() const;
+    [[nodiscard]] bool litBefore(DateTime pressed) const;
 
     void clearMessageLine(Caption line);
     void hideLitLamps();
     void clearLastTimes();
     void showNames();
     void announceResult();
+
+    std::uint64_t lampsLit = 0;
+    bool awaitingShown = false;
+    std::vector<WaitingPress> waiting;
 
     GameState& state;
     GameDisplay& display;

@@ -28,6 +28,8 @@ void GameHandlers::FormCreate() {
 }
 
 void GameHandlers::startClick() {
+    // Presses of the round before are judged on the lamp's moment as known so far.
+    judgeWaitingPresses();
     lightOnTime = 0;
     clearMessageLine(Caption::hinweis2);
     clearMessageLine(Caption::hinweis1);
@@ -51,6 +53,7 @@ void GameHandlers::startClick() {
 }
 
 void GameHandlers::Timer1Timer() {
+    services.clock.pictureComing();
     // The timer repeats; disarming it here makes each arming light one lamp.
     for (std::int32_t code = 0; code < lampCount; ++code) {
         if (state.light == code) {
@@ -60,9 +63,13 @@ void GameHandlers::Timer1Timer() {
     }
     // Read last, once the lamp is out, so a reaction is timed from what was seen.
     lightOnTime = services.clock.now();
+    const std::uint64_t lamp = ++lampsLit;
+    awaitingShown =
+        services.clock.tellsShown([this, lamp](DateTime shown) { lampShown(lamp, shown); });
 }
 
 void GameHandlers::Neustart1Click() {
+    judgeWaitingPresses();
     showNames();
     state.roundNo = 0;
     lightOnTime = 0;

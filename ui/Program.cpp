@@ -34,6 +34,7 @@ void setUpApplication() {
 Program::Program() : Form4(state), Form1(state, {clock, random, sound, messages}), Form3(state) {
     Form4.setGameWindow(&Form1);
     Form1.setLinks({&Form3, &Form2});
+    clock.presentIn(Form1);
 }
 
 int Program::run() {

@@ -1,9 +1,16 @@
 #include "platform/time/EventClock.h"
 
 #include "platform/time/SteadyClock.h"
+#include "platform/windows/HandlerGuard.h"
 #ifdef BLITZSTOPP_TIME_SOURCES
 #include "platform/time/TimeSourceRecord.h"
 #endif
+
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <utility>
 
 namespace platform {
 
@@ -14,10 +21,71 @@ namespace {
 constexpr int calibrationTrips = 64;
 constexpr double calibrationSpan = 4.0;
 
+// Sets up the window's part in frame synchronisation once it has its native window
+// and before the desktop maps it, so that the compositor reads both counters at once.
+class ShowWatch final : public QObject {
+public:
+    ShowWatch(QWidget& window, std::function<void()> shown)
+        : window(window), shown(std::move(shown)) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window && event->type() == QEvent::Show && shown) {
+            std::exchange(shown, nullptr)();
+        }
+        return false;
+    }
+
+private:
+    QWidget& window;
+    std::function<void()> shown;
+};
+
 } // namespace
 
 EventClock::EventClock(std::unique_ptr<DisplayServerClock> server) : server(std::move(server)) {
     calibrate();
+}
+
+EventClock::~EventClock() = default;
+
+void EventClock::presentIn(QWidget& window) {
+    showWatch = std::make_unique<ShowWatch>(window, [this, &window] {
+        if (server && window.windowHandle() != nullptr) {
+            presentation = FramePresentation::forWindow(*window.windowHandle());
+        }
+    });
+}
+
+void EventClock::pictureComing() {
+    if (presentation) {
+        presentation->pictureComing();
+    }
+}
+
+bool EventClock::tellsShown(const std::function<void(game::DateTime)>& told) {
+    if (!presentation) {
+        return false;
+    }
+    const std::uint64_t picture = ++pictures;
+    pendingTold = told;
+    presentation->pictureDrawn([this, picture](std::optional<double> serverMilliseconds) {
+        tell(picture, serverMilliseconds ? base.steadyAt(*serverMilliseconds) : std::nullopt);
+    });
+    // A compositor that draws no frame for a hidden or covered window tells nothing.
+    QTimer::singleShot(presentationBound, [this, picture] { tell(picture, std::nullopt); });
+    return true;
+}
+
+void EventClock::tell(std::uint64_t picture, std::optional<double> steadyMoment) {
+    if (picture != pictures || !pendingTold) {
+        return;
+    }
+    const std::function<void(game::DateTime)> handler = std::exchange(pendingTold, nullptr);
+    const game::DateTime moment = steadyMoment ? steadyDateTime(*steadyMoment) : 0;
+    runHandler([&handler, moment] { handler(moment); });
 }
 
 void EventClock::calibrate() {

@@ -2,6 +2,7 @@
 
 #include "game/Clock.h"
 #include "platform/time/DisplayServerClock.h"
+#include "platform/time/FramePresentation.h"
 #include "platform/time/ServerTimeBase.h"
 #include "platform/time/TimeSource.h"
 
@@ -10,6 +11,9 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QObject;
+class QWidget;
 
 namespace platform {
 
@@ -21,12 +25,26 @@ namespace platform {
 // - elsewhere, the moment the display server had the drawing that the event's
 //   handler sent through draw(), or else the moment it has carried out
 //   everything we sent it; the steady clock where no display server clock can
-//   be had.
+//   be had;
+// - for a picture in the window it presents in, where the compositor tells
+//   when the picture's frame was presented, that moment, told within
+//   presentationBound.
 class EventClock final : public game::Clock {
 public:
     explicit EventClock(std::unique_ptr<DisplayServerClock> server = xServerClock());
+    ~EventClock() override;
+    EventClock(const EventClock&) = delete;
+    EventClock& operator=(const EventClock&) = delete;
+
+    static constexpr int presentationBound = 500; // milliseconds
 
     [[nodiscard]] game::DateTime now() override;
+    void pictureComing() override;
+    bool tellsShown(const std::function<void(game::DateTime)>& told) override;
+
+    // Pictures are timed at their presentation in this window, from when it is
+    // first shown, where the desktop tells it.
+    void presentIn(QWidget& window);
 
     // Runs `drawing`, which paints the pixels and sends them; the event being
     // handled is timed by them from now on. The drawing calls painting() once
@@ -64,8 +82,13 @@ private:
     void calibrate();
     [[nodiscard]] double reading();
     [[nodiscard]] double timedTrip(const ServerTimeSample& sample, TimeSource::Kind kind);
+    void tell(std::uint64_t picture, std::optional<double> steadyMoment);
 
     std::unique_ptr<DisplayServerClock> server;
+    std::unique_ptr<QObject> showWatch;
+    std::unique_ptr<FramePresentation> presentation;
+    std::uint64_t pictures = 0;
+    std::function<void(game::DateTime)> pendingTold; // the latest picture's, until told
     ServerTimeBase base;
     std::vector<Event> handled; // the innermost last
     TimeSource source;

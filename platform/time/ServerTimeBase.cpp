@@ -75,6 +75,13 @@ ServerTimeBase::Span ServerTimeBase::handledSpan(const ServerTimeSample& sample)
             std::min(sample.receivedAt, server + 1 - lowest)};
 }
 
+std::optional<double> ServerTimeBase::steadyAt(double serverMilliseconds) const {
+    if (!haveBounds) {
+        return std::nullopt;
+    }
+    return serverMilliseconds - (lowest + highest) / 2;
+}
+
 double ServerTimeBase::handledAt(const ServerTimeSample& sample) {
     calibrate(sample);
     const Span span = handledSpan(sample);

@@ -38,6 +38,11 @@ public:
     // Which of those reasons eventTime gives nothing for.
     [[nodiscard]] StampRefusal refusal(std::uint32_t stamp, double receivedAt) const;
 
+    // The steady-clock moment of a server time told to fractions of a
+    // millisecond, as a compositor's frame reports tell it; nothing before
+    // calibration.
+    [[nodiscard]] std::optional<double> steadyAt(double serverMilliseconds) const;
+
     // Calibrates with the round trip, then tells when within it the server
     // handled the request, as closely as the bounds allow.
     [[nodiscard]] double handledAt(const ServerTimeSample& sample);

@@ -164,11 +164,33 @@ TEST(ReactionMilliseconds, RemovesTheErrorOfTheSubtractionDaysApart) {
     }
 }
 
-TEST_F(ReactionTime, AClockSetBackGivesThePositiveDistance) {
-    lightRed();
-    pressAt(4'200, &GameHandlers::stopClick);
-    EXPECT_EQ(text(Field::Zeit), "800");
-    EXPECT_EQ(state.penalty1, 800);
+// The lamp's moment may come from when the desktop showed it, after the press was
+// stamped: such a press is judged as one before the lamp.
+struct EarlyPress {
+    std::int32_t lamp;
+    void (GameHandlers::*press)();
+    std::int64_t pressedAt; // the lamp's moment is at 5000
+    std::int32_t points;
+    const char* lastTime;
+};
+
+const EarlyPress earlyPresses[] = {
+    {0, &GameHandlers::stopClick, 4'995, 500, " "},
+    {0, &GameHandlers::stopClick, 5'000, 0, "0"},
+    {1, &GameHandlers::fahr1Click, 4'999, 2000, " "},
+    {2, &GameHandlers::fahr1Click, 5'000, 0, " "},
+};
+
+TEST_F(ReactionTime, APressStampedBeforeTheLampsMomentIsAPressBeforeTheLamp) {
+    for (const EarlyPress& early : earlyPresses) {
+        SCOPED_TRACE(early.pressedAt);
+        state.penalty1 = 0;
+        startRound(early.lamp);
+        lightLampAt(5'000);
+        pressAt(early.pressedAt, early.press);
+        EXPECT_EQ(state.penalty1, early.points);
+        EXPECT_EQ(text(Field::Zeit), early.lastTime);
+    }
 }
 
 TEST_F(ReactionTime, BeyondThe32BitRangeTheReadBackFailsAndTheTotalStays) {
@@ -243,3 +265,78 @@ TEST_F(GameFixture, EachPlayerIsJudgedOncePerRound) {
 }
 
 } // namespace
+
+// On a desktop that tells later when the lamp reached the screen, the lamp lit at
+// 5000 ms is shown at 5020, and the presses wait for that to be judged.
+class LampShownLater : public GameFixture {
+protected:
+    LampShownLater() {
+        clock.presents = true;
+        startRound(0);
+        lightLampAt(5'000);
+    }
+    void tell(std::int64_t ms) {
+        ASSERT_TRUE(clock.told);
+        clock.told(ms == 0 ? 0 : fakes::SettableClock::atMilliseconds(ms));
+    }
+};
+
+TEST_F(LampShownLater, ThePictureIsAnnouncedBeforeTheLampIsDrawn) {
+    EXPECT_EQ(clock.picturesComing, 1);
+}
+
+struct ShownCase {
+    const char* what;
+    std::int64_t shownAt; // 0: the desktop could not tell
+    std::int64_t pressedAt;
+    std::int32_t points;
+    const char* lastTime;
+};
+
+const ShownCase shownCases[] = {
+    {"timed from the lamp's presentation", 5'020, 5'347, 327, "327"},
+    {"stamped between drawing and presentation: a brake before the lamp", 5'020, 5'010, 500, " "},
+    {"the desktop could not tell: timed from the drawing", 0, 5'347, 347, "347"},
+};
+
+TEST_F(LampShownLater, ABrakeWaitsForTheLampsMomentAndIsJudgedOnIt) {
+    for (const ShownCase& c : shownCases) {
+        SCOPED_TRACE(c.what);
+        state.penalty1 = 0;
+        startRound(0);
+        lightLampAt(5'000);
+        pressAt(c.pressedAt, &GameHandlers::stopClick);
+        pressAt(c.pressedAt + 100, &GameHandlers::stopClick); // a second press counts not
+        EXPECT_EQ(state.penalty1, 0) << "judged before the lamp's moment was told";
+        EXPECT_TRUE(sound.started.empty());
+        tell(c.shownAt);
+        EXPECT_EQ(state.penalty1, c.points);
+        EXPECT_EQ(text(Field::Zeit), c.lastTime);
+        EXPECT_FALSE(enabled(Button::stop));
+        sound.started.clear();
+    }
+}
+
+TEST_F(LampShownLater, BothPlayersWaitingAreJudgedInTheOrderTheyPressed) {
+    pressAt(5'400, &GameHandlers::stop2Click);
+    pressAt(5'300, &GameHandlers::stopClick);
+    tell(5'020);
+    EXPECT_EQ(sound.started, (std::vector<std::string>{"./bremse.wav", "./bremse.wav"}));
+    EXPECT_EQ(text(Field::Zwei), "380");
+    EXPECT_EQ(text(Field::Zeit), "280");
+}
+
+TEST_F(LampShownLater, ARoundStartedBeforeTheMomentIsToldJudgesTheWaitingPressFirst) {
+    pressAt(5'300, &GameHandlers::stopClick);
+    startRound(0);
+    EXPECT_EQ(state.penalty1, 300);
+    tell(5'020); // the old lamp's report changes nothing now
+    EXPECT_EQ(state.penalty1, 300);
+    EXPECT_EQ(handlers.lightOnTime, 0);
+}
+
+TEST_F(LampShownLater, APressAfterTheMomentWasToldIsJudgedAtOnce) {
+    tell(5'020);
+    pressAt(5'547, &GameHandlers::stopClick);
+    EXPECT_EQ(state.penalty1, 527);
+}

@@ -1,17 +1,18 @@
-"""The real program in a real X server: names, a round played with the keys,
-the result box at the start of the last round, the settings and rules windows
+"""The real program in a real X server, on whatever desktop the test runs on: names,
+a round played with the keys, a timed brake at red, the result box at the start of the last round, the settings and rules windows
 through the menu, and "Beenden"."""
 
 import unittest
 
 from support import layout, paths
 from support.gamewindow import DARK, GameWindow
-from support.xsession import XSession, close
+from support.desktop import Session
+from support.xsession import close
 
 
 class GameRound(unittest.TestCase):
     def test_a_round_with_the_keys_then_the_result_and_beenden(self):
-        with XSession(paths.program()) as x:
+        with Session(paths.program()) as x:
             x.start()
             window = x.pass_welcome()
             game = GameWindow(x, window)
@@ -30,8 +31,17 @@ class GameRound(unittest.TestCase):
                        what="both message lines red")
             x.wait_for(lambda s: len(game.lit_lamps(s)) == 1, timeout=14, what="the lamp")
 
-            # Rounds 3 to 19, then the last start announces the result.
-            x.key(*["a"] * 17, delay=60)
+            # Rounds 3 and 4 are left in their waits; round 5 lights red: player 1's brake is
+            # timed, the time shown, the line blank.
+            x.key("a", "a", "a", delay=60)
+            x.wait_for(lambda s: not game.message_line_red(s, 0), what="cleared lines")
+            x.wait_for(lambda s: game.lit_lamps(s) == ["red"], timeout=14, what="red")
+            x.key("s")
+            x.wait_for(lambda s: game.field_written(s, "Zeit"), what="player 1's time")
+            self.assertFalse(game.message_line_red(x.screenshot(), 0))
+
+            # Rounds 6 to 19, then the last start announces the result.
+            x.key(*["a"] * 14, delay=60)
             x.wait_for(lambda s: not game.message_line_red(s, 0), what="cleared lines")
             x.key("a")
             x.wait_focus(x.find_window(layout.RESULT_BOX))

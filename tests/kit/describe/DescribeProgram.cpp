@@ -67,6 +67,15 @@ QJsonObject controlOf(const QWidget& control) {
 }
 
 // The controls the window's layout named, by name.
+// The frame a window counts in its size where the desktop tells none.
+QJsonObject plainFrame() {
+    const QMargins frame = platform::FramedWindow::plainFrame;
+    return {{"left", frame.left()},
+            {"top", frame.top()},
+            {"right", frame.right()},
+            {"bottom", frame.bottom()}};
+}
+
 QJsonObject windowOf(const platform::FramedWindow& window) {
     QJsonObject controls;
     for (const QWidget* control :
@@ -131,6 +140,7 @@ int main(int argc, char* argv[]) {
                                                           {"rules", windowOf(form2)},
                                                           {"settings", windowOf(form3)},
                                                           {"welcome", windowOf(form4)}}},
+                                  {"plainFrame", plainFrame()},
                                   {"cues", cueFiles()}};
 
     QFile out(QString::fromLocal8Bit(argv[1]));

@@ -10,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fakes {
@@ -17,13 +18,27 @@ namespace fakes {
 // Operations of every fake in the order they happened, where a test needs it.
 using EventLog = std::vector<std::string>;
 
+// Where presents is set, it is a desktop that tells each lamp's moment on the
+// screen later: the test calls told, as the desktop's report would.
 class SettableClock final : public game::Clock {
 public:
     game::DateTime reading = 1.0;
+    bool presents = false;
+    int picturesComing = 0;
+    std::function<void(game::DateTime)> told;
+
     game::DateTime now() override { return reading; }
-    void setMilliseconds(std::int64_t ms) {
-        reading = 1.0 + static_cast<double>(ms) / game::millisecondsPerDay;
+    void pictureComing() override { ++picturesComing; }
+    bool tellsShown(const std::function<void(game::DateTime)>& tell) override {
+        if (presents) {
+            told = tell;
+        }
+        return presents;
     }
+    [[nodiscard]] static game::DateTime atMilliseconds(std::int64_t ms) {
+        return 1.0 + static_cast<double>(ms) / game::millisecondsPerDay;
+    }
+    void setMilliseconds(std::int64_t ms) { reading = atMilliseconds(ms); }
 };
 
 // Hands out the scripted values in turn; an unscripted draw is a test error.

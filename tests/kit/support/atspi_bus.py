@@ -16,7 +16,7 @@ import unittest
 
 from support import layout, paths
 from support.processes import stop
-from support.xsession import XSession
+from support.desktop import Session
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 REGISTRY = "/usr/libexec/at-spi2-registryd"
@@ -92,8 +92,9 @@ class AccessibilityBus:
 
     # -- the program's tree -------------------------------------------------
     def session(self, program):
-        """An X session whose program talks to this bus from its first window on."""
-        return XSession(program, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        """An X session, on the desktop the test runs on, whose program talks to this bus
+        from its first window on."""
+        return Session(program, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
 
     def application(self, pid, timeout=30):
         """The program's application object; by its process, since one that a test before

@@ -45,6 +45,15 @@ class GameWindow:
     def lit_lamps(self, shot):
         return [c for c in LIT if close(self.lamp(shot, c), LIT[c])]
 
+    def field_written(self, shot, name):
+        """Whether a read-only field shows more than spaces: a pixel inside its border
+        unlike the field's ground there."""
+        box = layout.control(name)
+        inside = [(x, y) for y in range(box.y + 3, box.y + box.height - 3)
+                  for x in range(box.x + 3, box.x + box.width - 3)]
+        ground = self.pixel(shot, *inside[0])
+        return any(self.pixel(shot, x, y) != ground for x, y in inside)
+
     def message_line_red(self, shot, line):
         # The line's top-left corner, where no letter reaches.
         return self.pixel(shot, *layout.corner(MESSAGE_LINES[line])) == RED

@@ -40,6 +40,22 @@ def centre(name):
     return found.x + found.width // 2, found.y + found.height // 2
 
 
+class Placement(NamedTuple):
+    """Where a window opens: its frame's top-left corner on the screen, and its size, the
+    frame's for a resizable window, the client area's below the menu bar for a fixed one."""
+    left: int
+    top: int
+    width: int
+    height: int
+    resizable: bool
+
+
+def placement(window):
+    found = program.window(window)
+    return Placement(found["left"], found["top"], found["width"], found["height"],
+                     found["frame"] == "resizable")
+
+
 # The program's file name, which names it on the accessibility bus and captions its
 # message boxes.
 PROGRAM_NAME = "blitzstopp"
@@ -53,12 +69,19 @@ _GAME_CONTROLS = {"FIELDS": "fields", "CAPTIONS": "captions", "LAMPS": "darkLamp
 
 def __getattr__(name):
     """The windows' titles (GAME, RULES, SETTINGS, WELCOME), the game window's FIELDS,
-    CAPTIONS and LAMPS, and the lamps' names for screen readers (LAMP_NAMES), read when
-    first used, so that a module may import this one without a build."""
+    CAPTIONS and LAMPS, the lamps' names for screen readers (LAMP_NAMES), each window's
+    placement by its title (PLACEMENTS) and the frame a window counts in its size where the
+    desktop tells none, left, right, top and bottom (PLAIN_FRAME), read when first used, so
+    that a module may import this one without a build."""
     if name in _TITLES:
         return program.window(_TITLES[name])["title"]
     if name in _GAME_CONTROLS:
         return tuple(program.window("game")[_GAME_CONTROLS[name]])
+    if name == "PLACEMENTS":
+        return {program.window(window)["title"]: placement(window) for window in _TITLES.values()}
+    if name == "PLAIN_FRAME":
+        frame = program.description()["plainFrame"]
+        return frame["left"], frame["right"], frame["top"], frame["bottom"]
     if name == "LAMP_NAMES":
         return tuple(control(lamp).accessible_name for lamp in __getattr__("LAMPS"))
     raise AttributeError(f"module {__name__!r} has no attribute {name!r}")

@@ -24,3 +24,8 @@ def build_folder():
 def xdriver():
     """The test kit's X driver, which plays the program through the X server."""
     return _path("BLITZSTOPP_XDRIVER", "build/tests/kit/driver/xdriver")
+
+
+def frametap():
+    """The test kit's recorder of the keys and frame reports that reach the program."""
+    return _path("BLITZSTOPP_FRAMETAP", "build/tests/kit/probe/frametap")

@@ -1,4 +1,5 @@
-"""A private X server with the real program in it, driven by real X key events.
+"""A private X server with the real program in it, driven by real X key events: Xvfb
+alone, or the Xwayland of a headless mutter (support.mutter).
 
 Runs with Debian's own Python and needs Xvfb, xdotool and xwd (x11-apps) only.
 """
@@ -38,6 +39,15 @@ class XSession:
 
     # -- lifetime --------------------------------------------------------
     def __enter__(self):
+        try:
+            self.display = self.start_display()
+        except BaseException:
+            self.__exit__(*sys.exc_info())
+            raise
+        return self
+
+    def start_display(self):
+        """Starts the X server and returns its display once it takes clients."""
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
@@ -45,8 +55,10 @@ class XSession:
             pass_fds=(write_end,), stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
-            self.display = ":" + pipe.readline().strip()
-        return self
+            return ":" + pipe.readline().strip()
+
+    def stop_display(self):
+        stop(self.xvfb)
 
     def __exit__(self, exc_type, *exc):
         if self.game and self.game.poll() is None:
@@ -57,7 +69,7 @@ class XSession:
                 print(f"the program's output:\n{self.said()[-4000:]}", file=sys.stderr,
                       flush=True)
             self.output.close()
-        stop(self.xvfb)
+        self.stop_display()
         shutil.rmtree(self.home, ignore_errors=True)
         if self.own_workdir:
             shutil.rmtree(self.workdir, ignore_errors=True)
@@ -169,6 +181,14 @@ class XSession:
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
                 int(values["Width"]), int(values["Height"]))
 
+    def frame_extents(self, window):
+        """The window manager's frame around a window: left, right, top and bottom; None
+        where no window manager tells one."""
+        told = self.run("xprop", "-id", window, "_NET_FRAME_EXTENTS", check=False)
+        if "=" not in told:
+            return None
+        return tuple(int(n) for n in told.partition("=")[2].split(","))
+
     def key(self, *keys, delay=30):
         self.run("xdotool", "key", "--delay", str(delay), *keys)
 
@@ -231,11 +251,13 @@ class XSession:
 
 
 class Screenshot:
-    """A 24/32-bit ZPixmap XWD dump of the root window."""
+    """A 24/32-bit ZPixmap XWD dump of the root window, or of a window at its place in
+    its parent (left, top)."""
 
     def __init__(self, data):
         fields = struct.unpack(">25I", data[:100])
         header_size, self.width, self.height = fields[0], fields[4], fields[5]
+        self.left, self.top = struct.unpack(">2i", data[88:96])
         self.bits_per_pixel, self.bytes_per_line = fields[11], fields[12]
         byte_order, ncolors = fields[7], fields[19]
         self.little = byte_order == 0
@@ -252,6 +274,21 @@ class Screenshot:
             return (value & mask) >> shift
 
         return channel(self.red_mask), channel(self.green_mask), channel(self.blue_mask)
+
+
+class StackedScreenshot:
+    """The screen put together from dumps of the root's mapped children, bottom to top,
+    where the X server keeps no picture of the root itself (a rootless Xwayland)."""
+
+    def __init__(self, windows, width, height):
+        self.windows = windows[::-1]  # the topmost first
+        self.width, self.height = width, height
+
+    def pixel(self, x, y):
+        for shot in self.windows:
+            if 0 <= x - shot.left < shot.width and 0 <= y - shot.top < shot.height:
+                return shot.pixel(x - shot.left, y - shot.top)
+        return 0, 0, 0
 
 
 def close(colour, expected, tolerance=40):

@@ -89,6 +89,16 @@ TEST(ServerTimeBase, WithoutCalibrationNoStampIsTrusted) {
     EXPECT_FALSE(base.calibrated());
     EXPECT_FALSE(base.eventTime(12'345, 12'345).has_value());
     EXPECT_EQ(base.refusal(12'345, 12'345), StampRefusal::noCalibration);
+    EXPECT_FALSE(base.steadyAt(12'345.5).has_value());
+}
+
+TEST(ServerTimeBase, AServerTimeInFractionsOfAMillisecondKeepsThemOnTheSteadyClock) {
+    const ModelServer server{5'000.37};
+    ServerTimeBase base;
+    calibrateOver(base, server, 200);
+    const std::optional<double> at = base.steadyAt(20'000.25 + server.offset);
+    ASSERT_TRUE(at.has_value());
+    EXPECT_NEAR(*at, 20'000.25, (base.highestOffset() - base.lowestOffset()) / 2);
 }
 
 TEST(ServerTimeBase, RoundTripsAtManyPhasesPinTheOffsetToAFractionOfAMillisecond) {

@@ -1,0 +1,160 @@
+#include "platform/time/FramePresentation.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
+
+#include <xcb/sync.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+xcb_connection_t* xcb(void* connection) {
+    return static_cast<xcb_connection_t*>(connection);
+}
+
+xcb_atom_t internAtom(xcb_connection_t* connection, std::string_view name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+        nullptr);
+    if (reply == nullptr) {
+        return XCB_ATOM_NONE;
+    }
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
+// A property of 32-bit items, empty where it is missing or of another format.
+std::vector<std::uint32_t> property(xcb_connection_t* connection, xcb_window_t window,
+                                    xcb_atom_t name) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, name, XCB_ATOM_ANY, 0, 1024), nullptr);
+    std::vector<std::uint32_t> items;
+    if (reply != nullptr && reply->format == 32) {
+        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        items.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return items;
+}
+
+xcb_sync_int64_t syncValue(std::uint64_t value) {
+    return {static_cast<std::int32_t>(value >> 32), static_cast<std::uint32_t>(value)};
+}
+
+} // namespace
+
+std::unique_ptr<FramePresentation> FramePresentation::forWindow(QWindow& window) {
+    const auto* x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (connection == nullptr || window.handle() == nullptr) {
+        return nullptr;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const Atoms atoms{internAtom(connection, "_NET_WM_FRAME_DRAWN"),
+                      internAtom(connection, "_NET_WM_FRAME_TIMINGS"),
+                      internAtom(connection, "WM_PROTOCOLS"),
+                      internAtom(connection, "_NET_WM_SYNC_REQUEST")};
+    const xcb_atom_t counters = internAtom(connection, "_NET_WM_SYNC_REQUEST_COUNTER");
+    const std::vector<std::uint32_t> supported =
+        property(connection, screen->root, internAtom(connection, "_NET_SUPPORTED"));
+    const std::vector<std::uint32_t> qtCounters = property(connection, id, counters);
+    const bool offered =
+        std::find(supported.begin(), supported.end(), atoms.frameTimings) != supported.end();
+    if (!offered || qtCounters.size() != 1 || atoms.frameDrawn == XCB_ATOM_NONE) {
+        return nullptr;
+    }
+    // Qt's counter stays first, for the basic protocol; ours, second, makes it the extended one.
+    const xcb_sync_counter_t extended = xcb_generate_id(connection);
+    xcb_sync_create_counter(connection, extended, syncValue(0));
+    const std::array<std::uint32_t, 2> both{qtCounters.front(), extended};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, counters, XCB_ATOM_CARDINAL, 32,
+                        both.size(), both.data());
+    xcb_flush(connection);
+    return std::unique_ptr<FramePresentation>(
+        new FramePresentation(connection, id, extended, atoms));
+}
+
+FramePresentation::FramePresentation(void* connection, std::uint32_t window, std::uint32_t counter,
+                                     const Atoms& atoms)
+    : connection(connection), window(window), counter(counter), atoms(atoms) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+FramePresentation::~FramePresentation() {
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+}
+
+void FramePresentation::setCounter(std::uint64_t value) {
+    serial = value;
+    xcb_sync_set_counter(xcb(connection), counter, syncValue(value));
+    xcb_flush(xcb(connection));
+}
+
+void FramePresentation::pictureComing() {
+    // Odd while drawing: the compositor holds the window's frame until it is whole.
+    setCounter(serial % 2 == 0 ? serial + 1 : serial);
+}
+
+void FramePresentation::pictureDrawn(Presented told) {
+    setCounter(serial + (serial % 2 == 0 ? 2 : 1));
+    watch.await(serial);
+    presented = std::move(told);
+}
+
+bool FramePresentation::nativeEventFilter(const QByteArray& eventType, void* message,
+                                          qintptr* /*result*/) {
+    if (eventType != "xcb_generic_event_t") {
+        return false;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) {
+        return false;
+    }
+    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    if (client->window != window || client->format != 32) {
+        return false;
+    }
+    MessageData data{};
+    std::memcpy(data.data(), client->data.data32, sizeof data);
+    if (client->type == atoms.protocols && data[0] == atoms.syncRequest && data[4] != 0) {
+        // A resize the compositor waits on: ours is the counter it watches, so it is
+        // raised once Qt has handled the resize and drawn it. Qt sees the request too.
+        const std::uint64_t wanted = (std::uint64_t{data[3]} << 32) | data[2];
+        QTimer::singleShot(0, [this, wanted] { setCounter(std::max(serial, wanted)); });
+        return false;
+    }
+    if (client->type == atoms.frameDrawn) {
+        watch.drawn(frameDrawn(data));
+        return true;
+    }
+    if (client->type == atoms.frameTimings) {
+        const bool awaited = watch.awaiting();
+        const std::optional<double> shown = watch.timings(frameTimings(data));
+        if (awaited && !watch.awaiting() && presented) {
+            const Presented tell = std::move(presented);
+            presented = nullptr;
+            tell(shown);
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace platform
