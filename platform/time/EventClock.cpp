@@ -1,5 +1,6 @@
 #include "platform/time/EventClock.h"
 
+#include "platform/time/MonotonicStamps.h"
 #include "platform/time/SteadyClock.h"
 
 namespace platform {
@@ -13,8 +14,19 @@ constexpr double calibrationSpan = 4.0;
 
 } // namespace
 
-EventClock::EventClock(std::unique_ptr<DisplayServerClock> server) : server(std::move(server)) {
+EventClock::EventClock(std::unique_ptr<DisplayServerClock> server, Stamps stamps)
+    : server(std::move(server)), stamps(stamps) {
     calibrate();
+}
+
+EventClock::Stamps EventClock::stampsOfPlatform() {
+    return inputStampedOnMonotonicClock() ? Stamps::monotonic : Stamps::displayServer;
+}
+
+std::optional<double> EventClock::stampedTime(std::uint32_t stamp) const {
+    const double receivedAt = steadyMilliseconds();
+    return stamps == Stamps::monotonic ? monotonicEventTime(stamp, receivedAt)
+                                       : base.eventTime(stamp, receivedAt);
 }
 
 void EventClock::calibrate() {
@@ -46,7 +58,7 @@ EventClock::Handling::Handling(EventClock& clock, std::optional<std::uint32_t> i
     Event event;
     if (inputStamp) {
         event.input = true;
-        event.moment = clock.base.eventTime(*inputStamp, steadyMilliseconds());
+        event.moment = clock.stampedTime(*inputStamp);
     }
     clock.handled.push_back(event);
 }

@@ -46,7 +46,11 @@ std::optional<double> ServerTimeBase::eventTime(std::uint32_t stamp, double rece
     const double offset = (lowest + highest) / 2;
     const double at = static_cast<double>(unwrap(stamp)) + 0.5 - offset;
     const double uncertainty = 0.5 + (highest - lowest) / 2;
-    if (at - uncertainty > receivedAt || at < receivedAt - oldestStamp) {
+    return believedEventTime(at, uncertainty, receivedAt);
+}
+
+std::optional<double> believedEventTime(double at, double uncertainty, double receivedAt) {
+    if (at - uncertainty > receivedAt || at < receivedAt - ServerTimeBase::oldestStamp) {
         return std::nullopt;
     }
     return at;

@@ -5,6 +5,12 @@
 
 namespace platform {
 
+// The moment of an event on the steady clock, as its stamp puts it, give or
+// take the uncertainty, when it can be believed: not later than the event's
+// receipt, nor more than ServerTimeBase::oldestStamp before it.
+[[nodiscard]] std::optional<double> believedEventTime(double at, double uncertainty,
+                                                      double receivedAt);
+
 // One round trip to the display server: the steady clock's milliseconds when
 // the request left and when its reply came, and the server's own time in
 // between, in its whole milliseconds.

@@ -26,7 +26,7 @@ std::optional<std::uint32_t> inputStamp(const QEvent& event) {
     if (!event.spontaneous()) {
         return 0;
     }
-    // X server time is 32 bits; Qt carries it in a wider integer.
+    // X server time and a Wayland stamp are 32 bits; Qt carries them in a wider integer.
     return static_cast<std::uint32_t>(static_cast<const QInputEvent&>(event).timestamp());
 }
 

@@ -86,4 +86,18 @@ TEST(EventClock, WithoutADisplayServerClockItIsTheSteadyClock) {
     EXPECT_FALSE(clock.timeBase().calibrated());
 }
 
+TEST(EventClock, OnWaylandAStampIsTheSteadyClocksOwnMillisecond) {
+    EventClock clock(nullptr, EventClock::Stamps::monotonic);
+    const double pressed = std::floor(platform::steadyMilliseconds()) - 100;
+    const EventClock::Handling key(clock, static_cast<std::uint32_t>(pressed));
+    EXPECT_NEAR(milliseconds(clock.now()), pressed + 0.5, 1e-6);
+}
+
+TEST(EventClock, OnWaylandAStampFromTheFutureIsTimedWhenItsHandlerAsks) {
+    EventClock clock(nullptr, EventClock::Stamps::monotonic);
+    const double future = std::floor(platform::steadyMilliseconds()) + 50;
+    const EventClock::Handling key(clock, static_cast<std::uint32_t>(future));
+    EXPECT_LT(milliseconds(clock.now()), future);
+}
+
 } // namespace
