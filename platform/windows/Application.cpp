@@ -4,6 +4,8 @@
 
 #include <QInputEvent>
 #include <QThread>
+#include <QWidget>
+#include <QWindow>
 
 namespace platform {
 
@@ -30,14 +32,41 @@ std::optional<std::uint32_t> inputStamp(const QEvent& event) {
     return static_cast<std::uint32_t>(static_cast<const QInputEvent&>(event).timestamp());
 }
 
+// A widget's paint event comes before its window hands what it drew to the desktop.
+QWindow* windowToDraw(QObject* receiver, const QEvent& event) {
+    if (event.type() != QEvent::Paint || !receiver->isWidgetType()) {
+        return nullptr;
+    }
+    return static_cast<QWidget*>(receiver)->window()->windowHandle();
+}
+
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv), frames(waylandPresentationClock()) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     // Threads of our own (the sound cues') deliver their events through here too; the
-    // clock serves the GUI thread's handlers and is kept by it alone.
-    if (clock == nullptr || QThread::currentThread() != thread()) {
+    // clocks serve the GUI thread's handlers and are kept by it alone.
+    if (QThread::currentThread() != thread()) {
+        return QApplication::notify(receiver, event);
+    }
+    if (frames == nullptr) {
+        return deliver(receiver, event);
+    }
+    if (QWindow* window = windowToDraw(receiver, *event)) {
+        frames->drawing(*window);
+    }
+    ++depth;
+    const bool accepted = deliver(receiver, event);
+    if (--depth == 0) {
+        frames->handled();
+    }
+    return accepted;
+}
+
+bool Application::deliver(QObject* receiver, QEvent* event) {
+    if (clock == nullptr) {
         return QApplication::notify(receiver, event);
     }
     const EventClock::Handling handling(*clock, inputStamp(*event));

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/time/PresentationClock.h"
+
 #include <QApplication>
+
+#include <memory>
 
 namespace platform {
 
@@ -8,7 +12,8 @@ class EventClock;
 
 // The application object. Every event of the GUI thread is delivered within a
 // handling of the event clock, so that a press is timed by the stamp of the key
-// or click that made it, however long it waited for its handler.
+// or click that made it, however long it waited for its handler. Where the
+// desktop tells when frames are shown, it watches the windows' drawing for it.
 class Application final : public QApplication {
     Q_OBJECT
 public:
@@ -16,10 +21,17 @@ public:
 
     void timeEventsBy(EventClock* clock) { this->clock = clock; }
 
+    // When the desktop showed what was drawn; nothing where it does not say.
+    [[nodiscard]] PresentationClock* presentation() const { return frames.get(); }
+
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    bool deliver(QObject* receiver, QEvent* event);
+
     EventClock* clock = nullptr;
+    std::unique_ptr<PresentationClock> frames;
+    int depth = 0; // of the events being delivered
 };
 
 } // namespace platform
