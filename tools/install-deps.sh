@@ -20,6 +20,7 @@ test_packages=(
     libx11-dev libxtst-dev libxdamage-dev qt6-multimedia-dev
     pipewire pipewire-pulse wireplumber
     clang libclang-rt-14-dev
+    mutter
 )
 
 packages=("${build_packages[@]}")
