@@ -24,3 +24,8 @@ def build_folder():
 def xdriver():
     """The test kit's X driver, which plays the program through the X server."""
     return _path("BLITZSTOPP_XDRIVER", "build/tests/kit/driver/xdriver")
+
+
+def presentation_tests():
+    """The test program of the presentation clock, run on a Wayland compositor."""
+    return _path("BLITZSTOPP_PRESENTATION_TESTS", "build/tests/wayland/wayland_presentation_tests")
