@@ -21,7 +21,9 @@ public:
 
     // A window is about to draw during the current event.
     virtual void drawing(QWindow& window) = 0;
-    // The outermost event being handled is done, and the desktop's news may be read.
+    // An event that an event loop delivered, a modal box's included, has been
+    // handled: the next event draws a frame of its own, and the desktop's news
+    // may be read, since no handler is running at that loop's level.
     virtual void handled() = 0;
     // Called once with the presentation of the frame that first shows what
     // was drawn during the current event: later, or at once when it is known

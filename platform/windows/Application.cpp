@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -57,12 +59,22 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     if (QWindow* window = windowToDraw(receiver, *event)) {
         frames->drawing(*window);
     }
+    const bool fromLoop = depth == loopDepth();
     ++depth;
     const bool accepted = deliver(receiver, event);
-    if (--depth == 0) {
+    --depth;
+    if (fromLoop) {
         frames->handled();
     }
     return accepted;
+}
+
+int Application::loopDepth() {
+    // Level 0 is events processed with no loop running; a loop entered since the last
+    // delivery (a modal box's) delivers at the present depth.
+    const auto level = static_cast<std::size_t>(std::max(thread()->loopLevel(), 0));
+    loopDepths.resize(level + 1, depth);
+    return loopDepths.back();
 }
 
 bool Application::deliver(QObject* receiver, QEvent* event) {

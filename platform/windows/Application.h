@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -28,10 +29,13 @@ public:
 
 private:
     bool deliver(QObject* receiver, QEvent* event);
+    // The depth at which the innermost running event loop delivers its events.
+    [[nodiscard]] int loopDepth();
 
     EventClock* clock = nullptr;
     std::unique_ptr<PresentationClock> frames;
-    int depth = 0; // of the events being delivered
+    int depth = 0;               // of the events being delivered
+    std::vector<int> loopDepths; // by loop level, the innermost last
 };
 
 } // namespace platform

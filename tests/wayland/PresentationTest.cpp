@@ -2,12 +2,14 @@
 #include "platform/time/SteadyClock.h"
 #include "platform/windows/Application.h"
 
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 // Run on a Wayland compositor that offers wp_presentation, by the application object the
@@ -25,32 +27,70 @@ struct Told {
     double toldAt = 0;
 };
 
-TEST(WaylandPresentation, WhatAWindowDrawsInAnEventIsShownAfterItWasDrawn) {
-    ASSERT_NE(frames(), nullptr) << "the compositor offers no wp_presentation";
-    QWidget window;
-    window.resize(240, 120);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    double drawnAt = 0;
-    Told told;
-    // Drawn in an event of its own, as the light timer's tick draws the lamp.
-    QTimer::singleShot(0, &window, [&] {
-        drawnAt = platform::steadyMilliseconds();
+// A window on the screen, and what the clock told of one frame of it.
+class WaylandPresentation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(frames(), nullptr) << "the compositor offers no wp_presentation";
+        window.resize(240, 120);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // Draws the window and asks when that was shown; returns when it was drawn.
+    double draw(const std::function<void()>& onTold = {}) {
+        const double drawnAt = platform::steadyMilliseconds();
         window.repaint();
-        frames()->whenShown([&told](std::optional<double> at) {
+        frames()->whenShown([this, onTold](std::optional<double> at) {
             told = {true, at, platform::steadyMilliseconds()};
+            if (onTold) {
+                onTold();
+            }
         });
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&told] { return told.told; }, 10'000));
-    ASSERT_TRUE(told.presentedAt.has_value()) << "the frame was discarded";
-    EXPECT_GT(*told.presentedAt, drawnAt);
-    EXPECT_LT(*told.presentedAt, told.toldAt);
+        return drawnAt;
+    }
+
+    void expectShownBetween(double drawnAt) const {
+        ASSERT_TRUE(told.presentedAt.has_value()) << "the frame was discarded";
+        EXPECT_GT(*told.presentedAt, drawnAt);
+        EXPECT_LT(*told.presentedAt, told.toldAt);
+    }
+
+    QWidget window;
+    Told told;
+};
+
+TEST_F(WaylandPresentation, WhatAWindowDrawsInAnEventIsShownAfterItWasDrawn) {
+    double drawnAt = 0;
+    // Drawn in an event of its own, as the light timer's tick draws the lamp.
+    QTimer::singleShot(0, &window, [&] { drawnAt = draw(); });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return told.told; }, 10'000));
+    expectShownBetween(drawnAt);
 }
 
-TEST(WaylandPresentation, WithNothingDrawnInTheEventItIsToldAtOnceThatNothingIsKnown) {
-    ASSERT_NE(frames(), nullptr);
-    Told told{false, 1.0, 0};
-    frames()->whenShown([&told](std::optional<double> at) { told = {true, at, 0}; });
+TEST_F(WaylandPresentation, WhatIsDrawnUnderAModalLoopIsToldWhileTheLoopRuns) {
+    double drawnAt = 0;
+    bool toldInLoop = false;
+    // As a message box's loop runs inside the handler of the key that opened it.
+    QTimer::singleShot(0, &window, [&] {
+        QEventLoop modal;
+        QTimer::singleShot(0, &window, [&] {
+            drawnAt = draw([&] {
+                toldInLoop = modal.isRunning();
+                modal.quit();
+            });
+        });
+        QTimer::singleShot(10'000, &modal, &QEventLoop::quit);
+        modal.exec();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return told.told; }, 20'000));
+    EXPECT_TRUE(toldInLoop);
+    expectShownBetween(drawnAt);
+}
+
+TEST_F(WaylandPresentation, WithNothingDrawnInTheEventItIsToldAtOnceThatNothingIsKnown) {
+    told.presentedAt = 1.0;
+    frames()->whenShown([this](std::optional<double> at) { told = {true, at, 0}; });
     EXPECT_TRUE(told.told);
     EXPECT_FALSE(told.presentedAt.has_value());
 }
