@@ -9,6 +9,7 @@ build_packages=(
     qt6-base-dev qt6-qpa-plugins libgl-dev libpulse-dev
     libjpeg62-turbo-dev libxcb1-dev libxcb-sync-dev fonts-liberation2 fonts-dejavu-core
     libxkbcommon-dev libxkbcommon-x11-dev qt6-wayland
+    qt6-base-private-dev libwayland-dev libwayland-bin wayland-protocols
 )
 test_packages=(
     googletest libgtest-dev

@@ -1,5 +1,6 @@
 #include "platform/time/EventClock.h"
 
+#include "platform/time/MonotonicStamps.h"
 #include "platform/time/SteadyClock.h"
 #include "platform/windows/HandlerGuard.h"
 #ifdef BLITZSTOPP_TIME_SOURCES
@@ -45,7 +46,8 @@ private:
 
 } // namespace
 
-EventClock::EventClock(std::unique_ptr<DisplayServerClock> server) : server(std::move(server)) {
+EventClock::EventClock(std::unique_ptr<DisplayServerClock> server, Stamps stamps)
+    : server(std::move(server)), stamps(stamps) {
     calibrate();
 }
 
@@ -86,6 +88,20 @@ void EventClock::tell(std::uint64_t picture, std::optional<double> steadyMoment)
     const std::function<void(game::DateTime)> handler = std::exchange(pendingTold, nullptr);
     const game::DateTime moment = steadyMoment ? steadyDateTime(*steadyMoment) : 0;
     runHandler([&handler, moment] { handler(moment); });
+}
+
+EventClock::Stamps EventClock::stampsOfPlatform() {
+    return inputStampedOnMonotonicClock() ? Stamps::monotonic : Stamps::displayServer;
+}
+
+std::optional<double> EventClock::stampedTime(std::uint32_t stamp, double receivedAt) const {
+    return stamps == Stamps::monotonic ? monotonicEventTime(stamp, receivedAt)
+                                       : base.eventTime(stamp, receivedAt);
+}
+
+StampRefusal EventClock::refusalOf(std::uint32_t stamp, double receivedAt) const {
+    return stamps == Stamps::monotonic ? monotonicRefusal(stamp, receivedAt)
+                                       : base.refusal(stamp, receivedAt);
 }
 
 void EventClock::calibrate() {
@@ -166,9 +182,9 @@ EventClock::Handling::Handling(EventClock& clock, std::optional<std::uint32_t> i
     if (inputStamp) {
         const double receivedAt = steadyMilliseconds();
         event.input = true;
-        event.moment = clock.base.eventTime(*inputStamp, receivedAt);
+        event.moment = clock.stampedTime(*inputStamp, receivedAt);
         event.source.kind = event.moment ? TimeSource::Kind::stamp : TimeSource::Kind::handlerClock;
-        event.source.refusal = clock.base.refusal(*inputStamp, receivedAt);
+        event.source.refusal = clock.refusalOf(*inputStamp, receivedAt);
     }
     clock.handled.push_back(event);
 }

@@ -20,8 +20,9 @@ namespace platform {
 // The game's clock, telling the time of what is being handled rather than of
 // when the handler happens to run:
 // - during an input event, the moment the display server stamped on it, put
-//   on the steady clock; the handler's own reading where the stamp is missing
-//   or cannot be trusted;
+//   on the steady clock (the X server's stamps by its clock, a Wayland
+//   compositor's as the steady clock's own); the handler's own reading where
+//   the stamp is missing or cannot be trusted;
 // - elsewhere, the moment the display server had the drawing that the event's
 //   handler sent through draw(), or else the moment it has carried out
 //   everything we sent it; the steady clock where no display server clock can
@@ -31,7 +32,11 @@ namespace platform {
 //   presentationBound.
 class EventClock final : public game::Clock {
 public:
-    explicit EventClock(std::unique_ptr<DisplayServerClock> server = xServerClock());
+    // Whose clock the input events' stamps count.
+    enum class Stamps { displayServer, monotonic };
+
+    explicit EventClock(std::unique_ptr<DisplayServerClock> server = xServerClock(),
+                        Stamps stamps = stampsOfPlatform());
     ~EventClock() override;
     EventClock(const EventClock&) = delete;
     EventClock& operator=(const EventClock&) = delete;
@@ -79,12 +84,16 @@ private:
         TimeSource source;            // of the moment
     };
 
+    [[nodiscard]] static Stamps stampsOfPlatform();
     void calibrate();
     [[nodiscard]] double reading();
     [[nodiscard]] double timedTrip(const ServerTimeSample& sample, TimeSource::Kind kind);
     void tell(std::uint64_t picture, std::optional<double> steadyMoment);
+    [[nodiscard]] std::optional<double> stampedTime(std::uint32_t stamp, double receivedAt) const;
+    [[nodiscard]] StampRefusal refusalOf(std::uint32_t stamp, double receivedAt) const;
 
     std::unique_ptr<DisplayServerClock> server;
+    Stamps stamps;
     std::unique_ptr<QObject> showWatch;
     std::unique_ptr<FramePresentation> presentation;
     std::uint64_t pictures = 0;

@@ -53,10 +53,14 @@ StampRefusal ServerTimeBase::refusal(std::uint32_t stamp, double receivedAt) con
     }
     const double at = stampMoment(stamp);
     const double uncertainty = 0.5 + (highest - lowest) / 2;
+    return stampRefusal(at, uncertainty, receivedAt);
+}
+
+StampRefusal stampRefusal(double at, double uncertainty, double receivedAt) {
     if (at - uncertainty > receivedAt) {
         return StampRefusal::laterThanReceipt;
     }
-    if (at < receivedAt - oldestStamp) {
+    if (at < receivedAt - ServerTimeBase::oldestStamp) {
         return StampRefusal::tooOld;
     }
     return StampRefusal::none;

@@ -8,6 +8,11 @@ namespace platform {
 // Why a stamp was not believed.
 enum class StampRefusal { none, noStamp, noCalibration, laterThanReceipt, tooOld };
 
+// Why an event that its stamp puts at `at`, give or take the uncertainty, cannot
+// be believed: later than its receipt, or more than ServerTimeBase::oldestStamp
+// before it; none where it can.
+[[nodiscard]] StampRefusal stampRefusal(double at, double uncertainty, double receivedAt);
+
 // One round trip to the display server: the steady clock's milliseconds when
 // the request left and when its reply came, and the server's own time in
 // between, in its whole milliseconds.

@@ -1,6 +1,7 @@
 #include "platform/windows/PlatformChoice.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QtGlobal>
 
 namespace platform {
@@ -29,6 +30,10 @@ void choosePlatformPlugin() {
     if (!plugin.empty()) {
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(plugin));
     }
+}
+
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 } // namespace platform

@@ -22,4 +22,7 @@ struct DisplayEnvironment {
 // called before the application object is made.
 void choosePlatformPlugin();
 
+// Whether the application runs on Wayland's own platform plugin, not on XWayland.
+[[nodiscard]] bool onWayland();
+
 } // namespace platform

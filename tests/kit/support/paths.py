@@ -29,3 +29,8 @@ def xdriver():
 def frametap():
     """The test kit's recorder of the keys and frame reports that reach the program."""
     return _path("BLITZSTOPP_FRAMETAP", "build/tests/kit/probe/frametap")
+
+
+def presentation_tests():
+    """The test program of the presentation clock, run on a Wayland compositor."""
+    return _path("BLITZSTOPP_PRESENTATION_TESTS", "build/tests/wayland/wayland_presentation_tests")

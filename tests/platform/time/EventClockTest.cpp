@@ -188,4 +188,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  TimeSource::Kind::steadyClock, StampRefusal::none}),
     [](const auto& info) { return std::to_string(info.index); });
 
+TEST(EventClock, OnWaylandAStampIsTheSteadyClocksOwnMillisecond) {
+    EventClock clock(nullptr, EventClock::Stamps::monotonic);
+    const double pressed = std::floor(platform::steadyMilliseconds()) - 100;
+    const EventClock::Handling key(clock, static_cast<std::uint32_t>(pressed));
+    EXPECT_NEAR(milliseconds(clock.now()), pressed + 0.5, 1e-6);
+}
+
+TEST(EventClock, OnWaylandAStampFromTheFutureIsTimedWhenItsHandlerAsks) {
+    EventClock clock(nullptr, EventClock::Stamps::monotonic);
+    const double future = std::floor(platform::steadyMilliseconds()) + 50;
+    const EventClock::Handling key(clock, static_cast<std::uint32_t>(future));
+    EXPECT_LT(milliseconds(clock.now()), future);
+}
+
 } // namespace

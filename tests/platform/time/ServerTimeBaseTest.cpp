@@ -1,5 +1,7 @@
 #include "platform/time/ServerTimeBase.h"
 
+#include "StampCase.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,15 +38,6 @@ void calibrateOver(ServerTimeBase& base, const ModelServer& server, double from)
         base.calibrate(server.trip(from + trip * 0.07));
     }
 }
-
-struct StampCase {
-    const char* what;
-    double offset;     // server minus steady
-    double pressedAt;  // steady
-    double receivedAt; // steady, when the handler got the event
-    std::optional<std::uint32_t> stampOverride;
-    StampRefusal refusal;
-};
 
 class StampConversion : public ::testing::TestWithParam<StampCase> {};
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/time/ServerTimeBase.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+// Wayland compositors (mutter, wlroots, weston) stamp a key or button with the
+// kernel's input time: CLOCK_MONOTONIC, the steady clock's own, in the 32 bits
+// of its whole milliseconds, so a stamp wraps after 49.7 days.
+
+// The steady-clock moment of an event with this stamp, received at receivedAt,
+// or nothing when the stamp cannot be trusted: 0, later than the receipt, or
+// more than ServerTimeBase::oldestStamp before it.
+[[nodiscard]] std::optional<double> monotonicEventTime(std::uint32_t stamp, double receivedAt);
+// Why it cannot, or none.
+[[nodiscard]] StampRefusal monotonicRefusal(std::uint32_t stamp, double receivedAt);
+
+// Whether the application's input events carry such stamps: on Wayland.
+[[nodiscard]] bool inputStampedOnMonotonicClock();
+
+} // namespace platform

@@ -1,0 +1,174 @@
+"""A private headless mutter, natively on Wayland, with the real program on it and keys
+sent through mutter's own remote desktop interface.
+
+Runs under dbus-run-session with Debian's own Python and its GObject bindings: mutter
+takes its names on the test's session bus, and its remote desktop session lives as long
+as the one connection that made it.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from support.processes import stop
+from support.xsession import GAME_SEED
+
+MUTTER = "mutter"
+DISPLAY_NAME = "wayland-blitzstopp"
+SCREEN = "1280x1024"
+
+# The kernel's key codes (linux/input-event-codes.h) of the keys the tests press.
+KEY_CODES = {"Tab": 15, "a": 30, "s": 31, "d": 32, "k": 37, "Shift_L": 42, "space": 57}
+
+REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
+REMOTE_DESKTOP_PATH = "/org/gnome/Mutter/RemoteDesktop"
+SESSION_INTERFACE = "org.gnome.Mutter.RemoteDesktop.Session"
+
+
+class WaylandSession:
+    """mutter without X and the program on it, for the lifetime of a with block."""
+
+    def __init__(self, program, env=None):
+        self.program = os.path.abspath(program)
+        self.runtime = tempfile.mkdtemp(prefix="blitzstopp-wayland-runtime-")
+        os.chmod(self.runtime, 0o700)
+        self.home = tempfile.mkdtemp(prefix="blitzstopp-home-")
+        self.workdir = tempfile.mkdtemp(prefix="blitzstopp-wayland-")
+        self.extra_env = env or {}
+        self.mutter = None
+        self.mutter_output = None
+        self.game = None
+        self.output = None
+
+    def __enter__(self):
+        try:
+            self._start_mutter()
+        except BaseException:
+            self.__exit__(*sys.exc_info())
+            raise
+        return self
+
+    def _start_mutter(self):
+        # Settings of its own: a client repeats a held key by its own timer, so a program
+        # held up between a key's press and its release would see the press repeated.
+        settings = os.path.join(self.home, "glib-2.0", "settings")
+        os.makedirs(settings)
+        with open(os.path.join(settings, "keyfile"), "w") as keyfile:
+            keyfile.write("[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n")
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, HOME=self.home,
+                   XDG_CONFIG_HOME=self.home, GSETTINGS_BACKEND="keyfile")
+        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(name, None)
+        self.mutter_output = tempfile.TemporaryFile()
+        self.mutter = subprocess.Popen(
+            [MUTTER, "--headless", "--wayland", "--no-x11", "--wayland-display", DISPLAY_NAME,
+             "--virtual-monitor", SCREEN],
+            env=env, stdout=self.mutter_output, stderr=subprocess.STDOUT)
+        socket = os.path.join(self.runtime, DISPLAY_NAME)
+        deadline = time.monotonic() + 30
+        while not os.path.exists(socket):
+            if self.mutter.poll() is not None:
+                raise AssertionError(f"mutter ended with {self.mutter.returncode}: "
+                                     f"{self.mutter_said()}")
+            if time.monotonic() > deadline:
+                raise AssertionError("mutter made no Wayland socket")
+            time.sleep(0.05)
+
+    def __exit__(self, exc_type, *exc):
+        if self.game and self.game.poll() is None:
+            self.game.kill()
+            self.game.wait()
+        if exc_type is not None:
+            if self.output:
+                print(f"the program's output:\n{self.said()[-4000:]}", file=sys.stderr)
+            if self.mutter_output:
+                print(f"mutter's output:\n{self.mutter_said()[-4000:]}", file=sys.stderr)
+        stop(self.mutter)
+        for log in (self.output, self.mutter_output):
+            if log:
+                log.close()
+        for folder in (self.runtime, self.home, self.workdir):
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def env(self):
+        """The program's environment: Wayland only, no X display to choose instead."""
+        env = dict(os.environ)
+        env.update({"WAYLAND_DISPLAY": DISPLAY_NAME, "XDG_RUNTIME_DIR": self.runtime,
+                    "HOME": self.home, "QT_QPA_PLATFORM": "wayland",
+                    "BLITZSTOPP_TEST_SEED": GAME_SEED})
+        env.pop("DISPLAY", None)
+        env.update(self.extra_env)
+        return env
+
+    def start(self, *args):
+        self.output = tempfile.TemporaryFile()
+        self.game = subprocess.Popen([self.program, *args], cwd=self.workdir, env=self.env(),
+                                     stdout=self.output, stderr=subprocess.STDOUT)
+        return self.game
+
+    @staticmethod
+    def _read(log):
+        log.seek(0)
+        return log.read().decode(errors="replace")
+
+    def said(self):
+        return self._read(self.output)
+
+    def mutter_said(self):
+        return self._read(self.mutter_output)
+
+
+class RemoteKeyboard:
+    """Keys pressed through mutter's remote desktop session; the keyboard focus decides
+    which window gets them."""
+
+    def __init__(self):
+        from gi.repository import Gio
+
+        # A connection of its own: the session ends when the connection that made it does.
+        address = Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION, None)
+        self.bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        self.session = self._call(REMOTE_DESKTOP_PATH, REMOTE_DESKTOP, "CreateSession",
+                                  None, "(o)")[0]
+        self._call(self.session, SESSION_INTERFACE, "Start")
+        # The first key of a new session may arrive without its press: one that does nothing.
+        self.press("Shift_L")
+
+    def close(self):
+        try:
+            self._call(self.session, SESSION_INTERFACE, "Stop")
+        finally:
+            self.bus.close_sync(None)
+
+    def _call(self, path, interface, method, args=None, reply=None):
+        from gi.repository import Gio, GLib
+
+        result = self.bus.call_sync(REMOTE_DESKTOP, path, interface, method, args,
+                                    GLib.VariantType(reply) if reply else None,
+                                    Gio.DBusCallFlags.NONE, 10000, None)
+        return result.unpack() if result is not None else None
+
+    def _notify(self, code, pressed):
+        from gi.repository import GLib
+
+        self._call(self.session, SESSION_INTERFACE, "NotifyKeyboardKeycode",
+                   GLib.Variant("(ub)", (code, pressed)))
+
+    def press(self, key):
+        """Presses and releases a key; returns the CLOCK_MONOTONIC milliseconds between
+        which mutter took the press, and so stamped it."""
+        code = KEY_CODES[key]
+        before = time.monotonic() * 1000
+        self._notify(code, True)
+        after = time.monotonic() * 1000
+        self._notify(code, False)
+        return before, after
+
+    def keys(self, *keys):
+        for key in keys:
+            self.press(key)

@@ -1,0 +1,104 @@
+#include "platform/time/PresentationClock.h"
+#include "platform/time/SteadyClock.h"
+#include "platform/windows/Application.h"
+
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+// Run on a Wayland compositor that offers wp_presentation, by the application object the
+// program uses, so that the frames are watched as the program's are.
+
+namespace {
+
+platform::PresentationClock* frames() {
+    return static_cast<platform::Application*>(qApp)->presentation();
+}
+
+struct Told {
+    bool told = false;
+    std::optional<double> presentedAt;
+    double toldAt = 0;
+};
+
+// A window on the screen, and what the clock told of one frame of it.
+class WaylandPresentation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(frames(), nullptr) << "the compositor offers no wp_presentation";
+        window.resize(240, 120);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // Draws the window and asks when that was shown; returns when it was drawn.
+    double draw(const std::function<void()>& onTold = {}) {
+        const double drawnAt = platform::steadyMilliseconds();
+        window.repaint();
+        frames()->whenShown([this, onTold](std::optional<double> at) {
+            told = {true, at, platform::steadyMilliseconds()};
+            if (onTold) {
+                onTold();
+            }
+        });
+        return drawnAt;
+    }
+
+    void expectShownBetween(double drawnAt) const {
+        ASSERT_TRUE(told.presentedAt.has_value()) << "the frame was discarded";
+        EXPECT_GT(*told.presentedAt, drawnAt);
+        EXPECT_LT(*told.presentedAt, told.toldAt);
+    }
+
+    QWidget window;
+    Told told;
+};
+
+TEST_F(WaylandPresentation, WhatAWindowDrawsInAnEventIsShownAfterItWasDrawn) {
+    double drawnAt = 0;
+    // Drawn in an event of its own, as the light timer's tick draws the lamp.
+    QTimer::singleShot(0, &window, [&] { drawnAt = draw(); });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return told.told; }, 10'000));
+    expectShownBetween(drawnAt);
+}
+
+TEST_F(WaylandPresentation, WhatIsDrawnUnderAModalLoopIsToldWhileTheLoopRuns) {
+    double drawnAt = 0;
+    bool toldInLoop = false;
+    // As a message box's loop runs inside the handler of the key that opened it.
+    QTimer::singleShot(0, &window, [&] {
+        QEventLoop modal;
+        QTimer::singleShot(0, &window, [&] {
+            drawnAt = draw([&] {
+                toldInLoop = modal.isRunning();
+                modal.quit();
+            });
+        });
+        QTimer::singleShot(10'000, &modal, &QEventLoop::quit);
+        modal.exec();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return told.told; }, 20'000));
+    EXPECT_TRUE(toldInLoop);
+    expectShownBetween(drawnAt);
+}
+
+TEST_F(WaylandPresentation, WithNothingDrawnInTheEventItIsToldAtOnceThatNothingIsKnown) {
+    told.presentedAt = 1.0;
+    frames()->whenShown([this](std::optional<double> at) { told = {true, at, 0}; });
+    EXPECT_TRUE(told.told);
+    EXPECT_FALSE(told.presentedAt.has_value());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    platform::Application application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
