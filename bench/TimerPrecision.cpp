@@ -7,9 +7,9 @@
 //   bench_timer [--short N] [--long M]
 //       N intervals drawn from 20 to 500 ms (log-uniform), then M of 2 to 12 s.
 
+#include "platform/time/QtLightTimer.h"
 #include "tests/kit/driver/BenchClock.h"
 #include "tests/kit/driver/JsonLine.h"
-#include "platform/time/QtLightTimer.h"
 
 #include <QApplication>
 #include <QTimer>

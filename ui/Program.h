@@ -1,10 +1,10 @@
 #pragma once
 
 #include "game/GameState.h"
-#include "platform/time/EventClock.h"
-#include "platform/windows/MessageBoxes.h"
-#include "platform/time/SeededRandom.h"
 #include "platform/sound/SoundCuePlayer.h"
+#include "platform/time/EventClock.h"
+#include "platform/time/SeededRandom.h"
+#include "platform/windows/MessageBoxes.h"
 #include "platform/windows/WindowOps.h"
 #include "ui/Ampel.h"
 #include "ui/Ampel2.h"

@@ -1,6 +1,6 @@
+#include "platform/sound/SoundKey.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/PlatformChoice.h"
-#include "platform/sound/SoundKey.h"
 #include "ui/Program.h"
 
 int main(int argc, char* argv[]) {

@@ -5,9 +5,9 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/LabelledField.h"
 #include "platform/controls/PushButton.h"
-#include "platform/time/QtLightTimer.h"
 #include "platform/controls/ReadOnlyField.h"
 #include "platform/controls/Shape.h"
+#include "platform/time/QtLightTimer.h"
 #include "ui/Ampel.h"
 
 #include <QApplication>

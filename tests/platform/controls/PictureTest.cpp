@@ -1,8 +1,8 @@
 #include "WidgetTest.h"
 
-#include "platform/controls/Colours.h"
 #include "platform/codecs/JpegDecoder.h"
 #include "platform/codecs/JpegImage.h"
+#include "platform/controls/Colours.h"
 #include "platform/controls/Picture.h"
 
 #include <QBuffer>

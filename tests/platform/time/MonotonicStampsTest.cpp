@@ -37,18 +37,24 @@ TEST_P(MonotonicStampConversion, PutsTheStampOnTheSteadyClockOrRefusesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stamps, MonotonicStampConversion,
-    ::testing::Values(
-        StampCase{"handled 40 ms late", 0, 86'400'000.3, 86'400'040.0, std::nullopt, platform::StampRefusal::none},
-        StampCase{"handled within its millisecond", 0, 5'000.2, 5'000.4, std::nullopt, platform::StampRefusal::none},
-        StampCase{"handled just under a second late", 0, 5'000.9, 6'000.4, std::nullopt, platform::StampRefusal::none},
-        StampCase{"handled more than a second late", 0, 5'000.0, 6'001.0, std::nullopt, platform::StampRefusal::tooOld},
-        StampCase{"stamped a millisecond after its receipt", 0, 5'001.2, 5'000.4, std::nullopt,
-                  platform::StampRefusal::laterThanReceipt},
-        StampCase{"no stamp", 0, 5'000.0, 5'010.0, 0u, platform::StampRefusal::noStamp},
-        StampCase{"stamped before the wrap, handled after it", 0, wrap * 3 - 2.7, wrap * 3 + 5.1,
-                  std::nullopt, platform::StampRefusal::none},
-        StampCase{"stamped after the wrap", 0, wrap + 1.6, wrap + 30.0, std::nullopt, platform::StampRefusal::none},
-        StampCase{"a stamp from far away", 0, 5'000.0, 5'000.0 + wrap / 2, std::nullopt, platform::StampRefusal::tooOld}));
+    ::testing::Values(StampCase{"handled 40 ms late", 0, 86'400'000.3, 86'400'040.0, std::nullopt,
+                                platform::StampRefusal::none},
+                      StampCase{"handled within its millisecond", 0, 5'000.2, 5'000.4, std::nullopt,
+                                platform::StampRefusal::none},
+                      StampCase{"handled just under a second late", 0, 5'000.9, 6'000.4,
+                                std::nullopt, platform::StampRefusal::none},
+                      StampCase{"handled more than a second late", 0, 5'000.0, 6'001.0,
+                                std::nullopt, platform::StampRefusal::tooOld},
+                      StampCase{"stamped a millisecond after its receipt", 0, 5'001.2, 5'000.4,
+                                std::nullopt, platform::StampRefusal::laterThanReceipt},
+                      StampCase{"no stamp", 0, 5'000.0, 5'010.0, 0u,
+                                platform::StampRefusal::noStamp},
+                      StampCase{"stamped before the wrap, handled after it", 0, wrap * 3 - 2.7,
+                                wrap * 3 + 5.1, std::nullopt, platform::StampRefusal::none},
+                      StampCase{"stamped after the wrap", 0, wrap + 1.6, wrap + 30.0, std::nullopt,
+                                platform::StampRefusal::none},
+                      StampCase{"a stamp from far away", 0, 5'000.0, 5'000.0 + wrap / 2,
+                                std::nullopt, platform::StampRefusal::tooOld}));
 
 TEST(MonotonicStamps, TheSteadyClockIsTheClockTheStampsCount) {
     timespec monotonic{};
