@@ -23,7 +23,7 @@ from cues import LOUD, Cues, Heard, dominant_frequency
 from support import paths
 from support.cuefiles import copy_cues
 from support.gamewindow import enter_game
-from support.pulse import RATE, PipeWireServer, PulseServer, Recorder
+from support.pulse import RATE, Recorder, on_each_server
 from support.xsession import XSession
 
 HUNT_FOR = 100  # seconds of rounds to find a red and a yellow or green lamp
@@ -387,12 +387,7 @@ class CuesRecorded:
         self.latencies.add(second.cue + " (cutting)", second_start - pressed - PLACING_ERROR)
 
 
-class CuesRecordedOnPulseAudio(CuesRecorded, unittest.TestCase):
-    server = PulseServer
-
-
-class CuesRecordedOnPipeWire(CuesRecorded, unittest.TestCase):
-    server = PipeWireServer
+globals().update(on_each_server(CuesRecorded))
 
 
 if __name__ == "__main__":

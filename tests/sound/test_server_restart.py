@@ -15,7 +15,7 @@ from cues import Cues, Heard, sound_after
 from support import paths
 from support.cuefiles import copy_cues
 from support.gamewindow import enter_game
-from support.pulse import PipeWireServer, PulseServer, Recorder, SilentServer
+from support.pulse import Recorder, SilentServer, on_each_server
 from support.xsession import XSession
 
 DRIVES_WITHOUT = 2  # wrong drives with the dead server's socket, and then with the silent one
@@ -75,12 +75,7 @@ class ServerRestart:
                              "program's connection to the silent server was not held throughout")
 
 
-class ServerRestartOnPulseAudio(ServerRestart, unittest.TestCase):
-    server = PulseServer
-
-
-class ServerRestartOnPipeWire(ServerRestart, unittest.TestCase):
-    server = PipeWireServer
+globals().update(on_each_server(ServerRestart))
 
 
 if __name__ == "__main__":

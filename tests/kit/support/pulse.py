@@ -14,6 +14,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import unittest
 import wave
 
 import numpy as np
@@ -381,3 +382,17 @@ class SilentServer(SoundFolder):
         """The connections the clients hold open, each of them still unanswered."""
         with self.lock:
             return frozenset(self.held)
+
+
+# The sound servers a recorded test runs on, by the names CTest gives its entries.
+SERVERS = {"PulseAudio": PulseServer, "PipeWire": PipeWireServer}
+
+
+def on_each_server(base):
+    """A test case of `base` for each of SERVERS, named `<base>On<server>`, as CTest runs
+    them: `globals().update(on_each_server(Base))` in the test's module."""
+    cases = {}
+    for label, server in SERVERS.items():
+        name = f"{base.__name__}On{label}"
+        cases[name] = type(name, (base, unittest.TestCase), {"server": server})
+    return cases
