@@ -67,15 +67,27 @@ void EventClock::pictureComing() {
     }
 }
 
+void EventClock::presentWith(PresentationClock* frames) {
+    this->frames = frames;
+}
+
 bool EventClock::tellsShown(const std::function<void(game::DateTime)>& told) {
-    if (!presentation) {
+    if (!presentation && frames == nullptr) {
         return false;
     }
     const std::uint64_t picture = ++pictures;
     pendingTold = told;
-    presentation->pictureDrawn([this, picture](std::optional<double> serverMilliseconds) {
-        tell(picture, serverMilliseconds ? base.steadyAt(*serverMilliseconds) : std::nullopt);
-    });
+    if (presentation) {
+        presentation->pictureDrawn([this, picture](std::optional<double> serverMilliseconds) {
+            tell(picture, serverMilliseconds ? base.steadyAt(*serverMilliseconds) : std::nullopt);
+        });
+    } else {
+        // Told from the event loop, never from within this call, whose caller only
+        // then learns that the moment is still to come.
+        frames->whenShown([this, picture](std::optional<double> steadyMoment) {
+            QTimer::singleShot(0, [this, picture, steadyMoment] { tell(picture, steadyMoment); });
+        });
+    }
     // A compositor that draws no frame for a hidden or covered window tells nothing.
     QTimer::singleShot(presentationBound, [this, picture] { tell(picture, std::nullopt); });
     return true;
