@@ -67,27 +67,15 @@ void EventClock::pictureComing() {
     }
 }
 
-void EventClock::presentWith(PresentationClock* frames) {
-    this->frames = frames;
-}
-
 bool EventClock::tellsShown(const std::function<void(game::DateTime)>& told) {
-    if (!presentation && frames == nullptr) {
+    if (!presentation) {
         return false;
     }
     const std::uint64_t picture = ++pictures;
     pendingTold = told;
-    if (presentation) {
-        presentation->pictureDrawn([this, picture](std::optional<double> serverMilliseconds) {
-            tell(picture, serverMilliseconds ? base.steadyAt(*serverMilliseconds) : std::nullopt);
-        });
-    } else {
-        // Told from the event loop, never from within this call, whose caller only
-        // then learns that the moment is still to come.
-        frames->whenShown([this, picture](std::optional<double> steadyMoment) {
-            QTimer::singleShot(0, [this, picture, steadyMoment] { tell(picture, steadyMoment); });
-        });
-    }
+    presentation->pictureDrawn([this, picture](std::optional<double> serverMilliseconds) {
+        tell(picture, serverMilliseconds ? base.steadyAt(*serverMilliseconds) : std::nullopt);
+    });
     // A compositor that draws no frame for a hidden or covered window tells nothing.
     QTimer::singleShot(presentationBound, [this, picture] { tell(picture, std::nullopt); });
     return true;

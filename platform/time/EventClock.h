@@ -3,7 +3,6 @@
 #include "game/Clock.h"
 #include "platform/time/DisplayServerClock.h"
 #include "platform/time/FramePresentation.h"
-#include "platform/time/PresentationClock.h"
 #include "platform/time/ServerTimeBase.h"
 #include "platform/time/TimeSource.h"
 
@@ -51,9 +50,6 @@ public:
     // Pictures are timed at their presentation in this window, from when it is
     // first shown, where the desktop tells it.
     void presentIn(QWidget& window);
-    // Or, on a desktop that says when it showed each window's frame (native
-    // Wayland), by what `frames` tells; nullptr for none.
-    void presentWith(PresentationClock* frames);
 
     // Runs `drawing`, which paints the pixels and sends them; the event being
     // handled is timed by them from now on. The drawing calls painting() once
@@ -100,7 +96,6 @@ private:
     Stamps stamps;
     std::unique_ptr<QObject> showWatch;
     std::unique_ptr<FramePresentation> presentation;
-    PresentationClock* frames = nullptr;
     std::uint64_t pictures = 0;
     std::function<void(game::DateTime)> pendingTold; // the latest picture's, until told
     ServerTimeBase base;

@@ -20,8 +20,7 @@ class Application final : public QApplication {
 public:
     Application(int& argc, char** argv);
 
-    // The clock also learns from it when the desktop showed a picture.
-    void timeEventsBy(EventClock* clock);
+    void timeEventsBy(EventClock* clock) { this->clock = clock; }
     [[nodiscard]] EventClock* eventClock() const { return clock; }
 
     // When the desktop showed what was drawn; nothing where it does not say.
