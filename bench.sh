@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the game and the benchmarks in Release and runs every timing and
 # footprint measurement: prints the table and writes bench-report/report.md.
-# Usage: ./bench.sh [--quick | --reaction-only] [--presses N]
+# Usage: ./bench.sh [--quick | --reaction-only] [--presses N] [--conditions idle,loaded,held]
 #   --quick: about a minute, figures not meaningful, written to bench-report/quick/
 #   --reaction-only: the reaction trials under each condition, to bench-report/reaction/
 #   --presses N: timed brakes per reaction condition (100)
+#   --conditions: which of the reaction conditions to run (all three)
 set -euo pipefail
 cd "$(dirname "$0")"
 

@@ -170,7 +170,8 @@ class Bench:
         buttons = {p: ui.brake_button(p) for p in (1, 2)}
         rounds = Rounds(self.args.xdriver, x.env(), x.game.pid, ui.lamp_centres(),
                         buttons, ui=ui, seed=1, window=window, sources=sources)
-        for condition, how in REACTION_CONDITIONS.items():
+        for condition in self.args.conditions:
+            how = REACTION_CONDITIONS[condition]
             self.log(f"  {condition}")
             with BusyProcesses(os.cpu_count() if condition == "loaded" else 0):
                 self.raw.setdefault("reaction_loadavg", {})[condition] = [loadavg()]
@@ -305,13 +306,15 @@ def figures(raw):
     rows, notes = [], []
     trials = []
     for condition in REACTION_CONDITIONS:
-        trials += reaction_rows(raw, condition, rows, notes)
+        if reaction_key(condition) in raw:
+            trials += reaction_rows(raw, condition, rows, notes)
     repaint = summary([t["repaint_ms"] for t in trials])
     if repaint["n"]:
         notes.append(f"Key injected -> the presser's button repainted greyed: median "
                      f"{fmt(repaint['p50'])} ms, p99 {fmt(repaint['p99'])} ms (an upper bound "
                      "of the key's part, the handler and the repaint included).")
-    late_found = sum(1 for r in raw["reaction_rounds"] if r["colour"] != "none" and not r["by_damage"])
+    late_found = sum(1 for r in raw.get("reaction_rounds", [])
+                     if r["colour"] != "none" and not r["by_damage"])
     if late_found:
         notes.append(f"{late_found} lamp(s) were found by the 50 ms fallback look, not by DAMAGE.")
 
@@ -422,6 +425,10 @@ def main():
                         help="only the reaction trials, under each of their conditions")
     parser.add_argument("--presses", type=int, default=PRESSES,
                         help=f"timed brakes per reaction condition (default {PRESSES})")
+    parser.add_argument("--conditions", type=lambda text: text.split(","),
+                        default=list(REACTION_CONDITIONS),
+                        help="reaction conditions to run, split by commas "
+                             f"(default {','.join(REACTION_CONDITIONS)})")
     parser.add_argument("--programs", help="folder of the bench_* programs")
     parser.add_argument("--xdriver", help="the test kit's X driver program")
     parser.add_argument("--game")
@@ -430,6 +437,9 @@ def main():
     parser.add_argument("--from-raw", action="store_true",
                         help="only write the report again from the folder's raw.json")
     args = parser.parse_args()
+    unknown = set(args.conditions) - set(REACTION_CONDITIONS)
+    if unknown:
+        parser.error(f"no reaction condition {', '.join(sorted(unknown))}")
     for name in ("programs", "game", "cues", "report"):
         if getattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
