@@ -7,6 +7,7 @@ import random
 import time
 
 from services import cpu_between, thread_cpu_ms
+from support.clockrecord import told
 from support.processes import resident_kib
 from support.xdriver import Driver
 
@@ -28,7 +29,7 @@ class Rounds:
     the result box is closed and after it a new game begins."""
 
     def __init__(self, driver_program, env, pid, lamps, brake_buttons, ui=None, seed=1,
-                 window=None, sources=None):
+                 window=None, sources=None, pixels_in_window=False):
         self.driver = Driver(driver_program, env)
         self.ui = ui
         self.sources = sources
@@ -40,6 +41,8 @@ class Rounds:
         self.driver.ask("pid", pid)
         if window is not None:
             self.driver.ask("watch", window)
+        if pixels_in_window:  # Xwayland's root shows none of its windows
+            self.driver.ask("pixels", window)
         self.in_game = 0
         self.totals = {1: 0, 2: 0}
         self.rss_after_game = None
@@ -86,39 +89,24 @@ class Rounds:
         self.driver.close()
 
 
-class TimeSources:
-    """The game's record of what each reading of its clock was taken from, one line
-    of JSON each, in the file that BLITZSTOPP_TIME_SOURCES names; only a game built
-    with that option writes it."""
-
-    def __init__(self, path):
-        self.path = path
-        self.offset = 0
-        if os.path.exists(path):
-            os.remove(path)
-
-    def take(self):
-        """The lines written since the last call."""
-        if not os.path.exists(self.path):
-            return []
-        with open(self.path) as record:
-            record.seek(self.offset)
-            text = record.read()
-        complete = text[:text.rfind("\n") + 1]
-        self.offset += len(complete)
-        return [json.loads(line) for line in complete.splitlines() if line]
+def readings(r):
+    """The round's readings of the game's clock, in order; the lamp's moment told aside."""
+    return [line for line in r.get("sources", []) if not told(line)]
 
 
 def press_sources(r, keys):
     """Each key's reading of the game's clock. A red round's first reading is the lamp's;
     the X server hands the keys on in the order they were sent, and the game times them
     in that order."""
-    return dict(zip(sorted(keys, key=lambda k: r["inj_" + k]), r.get("sources", [])[1:]))
+    return dict(zip(sorted(keys, key=lambda k: r["inj_" + k]), readings(r)[1:]))
 
 
 def lamp_source(r):
-    """The reading that timed the lamp, if the game recorded it."""
-    return next(iter(r.get("sources", [])), None)
+    """The reading that timed the lamp's drawing, if the game recorded it, and what its
+    moment was told by in the end."""
+    lamp = next(iter(readings(r)), None)
+    moment = next((line for line in r.get("sources", []) if told(line)), None)
+    return lamp, moment
 
 
 def idle_cpu(pid, seconds):

@@ -17,10 +17,12 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 
 import game_ui  # noqa: E402
 import key_delivery  # noqa: E402
-from play import Rounds, TimeSources, idle_cpu, lamp_source, reaction_trials  # noqa: E402
+import on_mutter  # noqa: E402
+from play import Rounds, idle_cpu, lamp_source, reaction_trials  # noqa: E402
 from report import plain_table, write_report  # noqa: E402
 from services import BENCH_SINK, NO_SERVER, json_lines, machine, pipewire_env  # noqa: E402
 from stats import percentile, summary  # noqa: E402
+from support.clockrecord import ClockRecord  # noqa: E402
 from support.processes import resident_kib, stop  # noqa: E402
 from support.pulse import PulseServer  # noqa: E402
 from support.xsession import XSession  # noqa: E402
@@ -42,6 +44,11 @@ REACTION_CONDITIONS = {"idle": (), "loaded": (), "held": ("hold", 50)}
 REACTION_TARGETS = {"idle": (0.6, 0.45, 1.5), "loaded": (1.0, 0.6, 2.5), "held": (1.0, 0.6, 2.5)}
 CONDITION_NAMES = {"idle": "idle machine", "loaded": "both CPUs loaded",
                    "held": "program held 50 ms after each key"}
+
+
+# And the desktop the lamp is timed at its presentation on, with an idle machine's targets.
+MUTTER = "mutter"
+MUTTER_TARGETS = REACTION_TARGETS["idle"]
 
 
 def reaction_key(condition):
@@ -161,7 +168,7 @@ class Bench:
         times can be read; returns the screen geometry for the footprint game."""
         self.log("end-to-end reaction times through the X server")
         x.extra_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        sources = TimeSources(os.path.join(self.args.report, "time-sources.jsonl"))
+        sources = ClockRecord(os.path.join(self.args.report, "time-sources.jsonl"))
         x.extra_env["BLITZSTOPP_TIME_SOURCES"] = sources.path
         x.start()
         window = x.pass_welcome(names=None, timeout=30)  # the preset names kept
@@ -170,7 +177,7 @@ class Bench:
         buttons = {p: ui.brake_button(p) for p in (1, 2)}
         rounds = Rounds(self.args.xdriver, x.env(), x.game.pid, ui.lamp_centres(),
                         buttons, ui=ui, seed=1, window=window, sources=sources)
-        for condition in self.args.conditions:
+        for condition in (c for c in self.args.conditions if c in REACTION_CONDITIONS):
             how = REACTION_CONDITIONS[condition]
             self.log(f"  {condition}")
             with BusyProcesses(os.cpu_count() if condition == "loaded" else 0):
@@ -188,28 +195,42 @@ class Bench:
                 "buttons": {p: (b[0] - left, b[1] - top, b[2], b[3]) for p, b in buttons.items()}}
 
     def run(self):
-        with PulseServer(BENCH_SINK) as pulse, \
-                XSession(self.args.game, workdir=self.args.cues, env=pulse.client_env(),
-                         log=self.game_log) as x:
-            os.environ["DISPLAY"] = x.display  # for the accessibility bus's clients
-            if self.args.reaction_only:
-                self.reaction(x)
-                self.raw["loadavg"].append(loadavg())
-                self.raw["machine"] = machine()
-                return
-            sink_env = x.env()
-            quiet_env = dict(sink_env, **NO_SERVER)
-            self.startup(sink_env)
-            self.timer(sink_env)
-            self.handlers(sink_env, quiet_env)
-            self.cues(sink_env)
-            geometry = self.reaction(x)
-            self.footprint(x, geometry)
-        self.log("key delivery into a bare Qt window: spread over the CPUs, then on one")
-        self.raw["key_delivery"] = key_delivery.measure(
-            self.program("bench_keys"), self.args.xdriver, self.plan["keys"])
+        with PulseServer(BENCH_SINK) as pulse:
+            with XSession(self.args.game, workdir=self.args.cues, env=pulse.client_env(),
+                          log=self.game_log) as x:
+                os.environ["DISPLAY"] = x.display  # for the accessibility bus's clients
+                if not self.args.reaction_only:
+                    self.services(x)
+                elif set(self.args.conditions) & set(REACTION_CONDITIONS):
+                    self.reaction(x)
+            if MUTTER in self.args.conditions:
+                self.mutter(pulse.client_env())
+        if not self.args.reaction_only:
+            self.log("key delivery into a bare Qt window: spread over the CPUs, then on one")
+            self.raw["key_delivery"] = key_delivery.measure(
+                self.program("bench_keys"), self.args.xdriver, self.plan["keys"])
         self.raw["loadavg"].append(loadavg())
         self.raw["machine"] = machine()
+
+    def services(self, x):
+        """Everything measured on the bare X server."""
+        sink_env = x.env()
+        quiet_env = dict(sink_env, **NO_SERVER)
+        self.startup(sink_env)
+        self.timer(sink_env)
+        self.handlers(sink_env, quiet_env)
+        self.cues(sink_env)
+        geometry = self.reaction(x)
+        self.footprint(x, geometry)
+
+    def mutter(self, env):
+        self.log("the lamp on mutter: its presentation against Xwayland's pixels")
+        if self.plan["red_rounds"]:
+            played = on_mutter.play(self.args, env, self.game_log,
+                                    red_rounds=self.plan["red_rounds"])
+        else:
+            played = on_mutter.play(self.args, env, self.game_log, rounds=self.plan["e2e_rounds"])
+        self.raw["mutter_rounds"] = played
 
 
 def fmt(value, digits=2):
@@ -256,11 +277,12 @@ def source_counts(rounds, trials):
     for r in rounds:
         if r["colour"] != "red":
             continue
-        lamp = lamp_source(r)
+        lamp, moment = lamp_source(r)
         if lamp is None:
             lamps["not recorded"] += 1
         else:
-            lamps[lamp["source"] + (", round trip held up" if lamp["held"] else "")] += 1
+            lamps[lamp["source"] + (", round trip held up" if lamp["held"] else "")
+                  + (f", {moment['source']}" if moment else "")] += 1
     return presses, lamps
 
 
@@ -301,6 +323,30 @@ def reaction_rows(raw, condition, rows, notes):
     return trials
 
 
+def mutter_rows(raw, rows, notes):
+    """The lamp's presentation on mutter, and the times shown against it."""
+    rounds = raw.get("mutter_rounds")
+    if rounds is None:
+        return
+    lags = on_mutter.lags(rounds)
+    lag = summary(lags)
+    if lag["n"]:
+        rows.append((f"Lamp on mutter: presented after Xwayland had its pixels (n={lag['n']})",
+                     f"median {fmt(lag['p50'])} ms, p95 {fmt(percentile(lags, 95))} ms",
+                     f"max {fmt(lag['max'])} ms", "(the desktop's, not the game's)", ""))
+    timed = on_mutter.trials(rounds)
+    rows.append(error_row("on mutter", "against the lamp's presentation",
+                          [t["shown"] - t["presented_ms"] for t in timed], MUTTER_TARGETS))
+    before = summary([t["shown"] - t["pixels_ms"] for t in timed])
+    if before["n"]:
+        rows.append((f"Reaction error, on mutter, against Xwayland's pixels (n={before['n']})",
+                     f"bias {fmt(before['mean'])} ms, SD {fmt(before['sd'])} ms",
+                     f"worst {fmt(max(abs(before['min']), abs(before['max'])))} ms",
+                     "(the lamp's moment as the game took it before)", ""))
+    notes.append(f"On mutter: {len(rounds)} rounds, {len(timed)} timed brakes; each lamp's "
+                 "presentation as mutter told it to the game's window in _NET_WM_FRAME_TIMINGS.")
+
+
 def figures(raw):
     """Rows of the table, notes, and the trials for the plot."""
     rows, notes = [], []
@@ -317,6 +363,8 @@ def figures(raw):
                      if r["colour"] != "none" and not r["by_damage"])
     if late_found:
         notes.append(f"{late_found} lamp(s) were found by the 50 ms fallback look, not by DAMAGE.")
+
+    mutter_rows(raw, rows, notes)
 
     for layout, what in (("spread", "spread over the CPUs"), ("one_cpu", "all on one CPU")):
         keys = raw.get("key_delivery", {}).get(layout, [])
@@ -426,18 +474,19 @@ def main():
     parser.add_argument("--presses", type=int, default=PRESSES,
                         help=f"timed brakes per reaction condition (default {PRESSES})")
     parser.add_argument("--conditions", type=lambda text: text.split(","),
-                        default=list(REACTION_CONDITIONS),
+                        default=[*REACTION_CONDITIONS, MUTTER],
                         help="reaction conditions to run, split by commas "
-                             f"(default {','.join(REACTION_CONDITIONS)})")
+                             f"(default {','.join([*REACTION_CONDITIONS, MUTTER])})")
     parser.add_argument("--programs", help="folder of the bench_* programs")
     parser.add_argument("--xdriver", help="the test kit's X driver program")
+    parser.add_argument("--frametap", help="the test kit's recorder of mutter's frame reports")
     parser.add_argument("--game")
     parser.add_argument("--cues", help="folder with the three wave files")
     parser.add_argument("--report", required=True, help="folder for the report")
     parser.add_argument("--from-raw", action="store_true",
                         help="only write the report again from the folder's raw.json")
     args = parser.parse_args()
-    unknown = set(args.conditions) - set(REACTION_CONDITIONS)
+    unknown = set(args.conditions) - {*REACTION_CONDITIONS, MUTTER}
     if unknown:
         parser.error(f"no reaction condition {', '.join(sorted(unknown))}")
     for name in ("programs", "game", "cues", "report"):
@@ -451,6 +500,8 @@ def main():
     else:
         if not (args.programs and args.game and args.cues):
             parser.error("--programs, --game and --cues are needed for a run")
+        if MUTTER in args.conditions and not args.frametap:
+            parser.error("--frametap is needed on mutter")
         bench = Bench(args)
         started = time.monotonic()
         bench.run()

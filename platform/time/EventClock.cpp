@@ -67,15 +67,31 @@ void EventClock::pictureComing() {
     }
 }
 
+void EventClock::presentWith(PresentationClock* frames) {
+    this->frames = frames;
+}
+
 bool EventClock::tellsShown(const std::function<void(game::DateTime)>& told) {
-    if (!presentation) {
+    pictureDrawnAt = latestReading;
+    if (!presentation && frames == nullptr) {
+#ifdef BLITZSTOPP_TIME_SOURCES
+        recordPictureTold(false, pictureDrawnAt, pictureDrawnAt);
+#endif
         return false;
     }
     const std::uint64_t picture = ++pictures;
     pendingTold = told;
-    presentation->pictureDrawn([this, picture](std::optional<double> serverMilliseconds) {
-        tell(picture, serverMilliseconds ? base.steadyAt(*serverMilliseconds) : std::nullopt);
-    });
+    if (presentation) {
+        presentation->pictureDrawn([this, picture](std::optional<double> serverMilliseconds) {
+            tell(picture, serverMilliseconds ? base.steadyAt(*serverMilliseconds) : std::nullopt);
+        });
+    } else {
+        // Told from the event loop, never from within this call, whose caller only
+        // then learns that the moment is still to come.
+        frames->whenShown([this, picture](std::optional<double> steadyMoment) {
+            QTimer::singleShot(0, [this, picture, steadyMoment] { tell(picture, steadyMoment); });
+        });
+    }
     // A compositor that draws no frame for a hidden or covered window tells nothing.
     QTimer::singleShot(presentationBound, [this, picture] { tell(picture, std::nullopt); });
     return true;
@@ -87,6 +103,10 @@ void EventClock::tell(std::uint64_t picture, std::optional<double> steadyMoment)
     }
     const std::function<void(game::DateTime)> handler = std::exchange(pendingTold, nullptr);
     const game::DateTime moment = steadyMoment ? steadyDateTime(*steadyMoment) : 0;
+#ifdef BLITZSTOPP_TIME_SOURCES
+    recordPictureTold(steadyMoment.has_value(), steadyMoment.value_or(pictureDrawnAt),
+                      pictureDrawnAt);
+#endif
     runHandler([&handler, moment] { handler(moment); });
 }
 
@@ -118,6 +138,7 @@ void EventClock::calibrate() {
 
 game::DateTime EventClock::now() {
     const double moment = reading();
+    latestReading = moment;
 #ifdef BLITZSTOPP_TIME_SOURCES
     recordTimeSource(source, moment);
 #endif

@@ -3,6 +3,7 @@
 #include "game/Clock.h"
 #include "platform/time/DisplayServerClock.h"
 #include "platform/time/FramePresentation.h"
+#include "platform/time/PresentationClock.h"
 #include "platform/time/ServerTimeBase.h"
 #include "platform/time/TimeSource.h"
 
@@ -50,6 +51,9 @@ public:
     // Pictures are timed at their presentation in this window, from when it is
     // first shown, where the desktop tells it.
     void presentIn(QWidget& window);
+    // Or, on a desktop that says when it showed each window's frame (native
+    // Wayland), by what `frames` tells; nullptr for none.
+    void presentWith(PresentationClock* frames);
 
     // Runs `drawing`, which paints the pixels and sends them; the event being
     // handled is timed by them from now on. The drawing calls painting() once
@@ -96,7 +100,10 @@ private:
     Stamps stamps;
     std::unique_ptr<QObject> showWatch;
     std::unique_ptr<FramePresentation> presentation;
+    PresentationClock* frames = nullptr;
     std::uint64_t pictures = 0;
+    double latestReading = 0;  // steady milliseconds, of now()'s latest
+    double pictureDrawnAt = 0; // the latest reading before the latest picture was to be told
     std::function<void(game::DateTime)> pendingTold; // the latest picture's, until told
     ServerTimeBase base;
     std::vector<Event> handled; // the innermost last

@@ -39,22 +39,37 @@ const char* refusalName(StampRefusal refusal) {
     return "";
 }
 
-} // namespace
-
-void recordTimeSource(const TimeSource& source, double moment) {
-    static std::FILE* const record = [] {
+std::FILE* record() {
+    static std::FILE* const file = [] {
         const char* path = std::getenv("BLITZSTOPP_TIME_SOURCES");
         return path != nullptr ? std::fopen(path, "a") : nullptr;
     }();
-    if (record == nullptr) {
+    return file;
+}
+
+} // namespace
+
+void recordTimeSource(const TimeSource& source, double moment) {
+    std::FILE* const file = record();
+    if (file == nullptr) {
         return;
     }
-    std::fprintf(record,
+    std::fprintf(file,
                  "{\"source\":\"%s\",\"why\":\"%s\",\"at\":%.6f,\"trip_ms\":%.6f,"
                  "\"within_ms\":%.6f,\"held\":%d}\n",
                  kindName(source.kind), refusalName(source.refusal), moment, source.roundTripMs,
                  source.withinMs, source.heldUp() ? 1 : 0);
-    std::fflush(record);
+    std::fflush(file);
+}
+
+void recordPictureTold(bool presented, double moment, double drawnAt) {
+    std::FILE* const file = record();
+    if (file == nullptr) {
+        return;
+    }
+    std::fprintf(file, "{\"source\":\"%s\",\"at\":%.6f,\"of\":%.6f}\n",
+                 presented ? "presented" : "not presented", moment, drawnAt);
+    std::fflush(file);
 }
 
 } // namespace platform

@@ -47,6 +47,16 @@ QWindow* windowToDraw(QObject* receiver, const QEvent& event) {
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv), frames(waylandPresentationClock()) {}
 
+void Application::timeEventsBy(EventClock* clock) {
+    if (this->clock != nullptr) {
+        this->clock->presentWith(nullptr);
+    }
+    this->clock = clock;
+    if (clock != nullptr) {
+        clock->presentWith(frames.get());
+    }
+}
+
 bool Application::notify(QObject* receiver, QEvent* event) {
     // Threads of our own (the sound cues') deliver their events through here too; the
     // clocks serve the GUI thread's handlers and are kept by it alone.

@@ -20,7 +20,8 @@ class Application final : public QApplication {
 public:
     Application(int& argc, char** argv);
 
-    void timeEventsBy(EventClock* clock) { this->clock = clock; }
+    // The clock also learns from it when the desktop showed a picture.
+    void timeEventsBy(EventClock* clock);
     [[nodiscard]] EventClock* eventClock() const { return clock; }
 
     // When the desktop showed what was drawn; nothing where it does not say.

@@ -7,7 +7,7 @@ import signal
 import time
 import unittest
 
-from support import layout, paths
+from support import clockrecord, layout, paths
 from support.atspi_bus import BusTest, descendants, poll, text, wait_for_value
 from support.wayland_session import RemoteKeyboard, WaylandSession
 
@@ -68,12 +68,14 @@ class NativeWayland(BusTest):
         return lit.pop() if len(lit) == 1 else None
 
     def red_round(self, fields, lamps):
-        """Rounds started until one lights red."""
+        """Rounds started until one lights red, and the game knows when it was shown."""
         for round_no in range(1, ROUNDS_UNTIL_RED):
+            started = clockrecord.now_ms()
             self.keyboard.press("a")
             wait_for_value(lambda: text(fields["rundenr"]), str(round_no), 10,
                            f"round {round_no}")
             if poll(lambda: self.lit_lamp(lamps), 15, f"a lamp in round {round_no}") == RED:
+                self.session.wait_lamp_moment(started)
                 return
         self.fail(f"no red lamp in {ROUNDS_UNTIL_RED} rounds")
 

@@ -4,7 +4,7 @@ through the menu, and "Beenden"."""
 
 import unittest
 
-from support import layout, paths
+from support import clockrecord, layout, paths
 from support.gamewindow import DARK, GameWindow
 from support.desktop import Session
 from support.xsession import close
@@ -33,9 +33,11 @@ class GameRound(unittest.TestCase):
 
             # Rounds 3 and 4 are left in their waits; round 5 lights red: player 1's brake is
             # timed, the time shown, the line blank.
+            started = clockrecord.now_ms()
             x.key("a", "a", "a", delay=60)
             x.wait_for(lambda s: not game.message_line_red(s, 0), what="cleared lines")
             x.wait_for(lambda s: game.lit_lamps(s) == ["red"], timeout=14, what="red")
+            x.wait_lamp_moment(started)  # on a compositor, shown after its pixels are seen
             x.key("s")
             x.wait_for(lambda s: game.field_written(s, "Zeit"), what="player 1's time")
             self.assertFalse(game.message_line_red(x.screenshot(), 0))

@@ -42,8 +42,10 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -146,6 +148,7 @@ public:
             std::exit(2);
         }
         root = DefaultRootWindow(display);
+        drawable = root;
         int error = 0;
         if (!XDamageQueryExtension(display, &damageEvent, &error)) {
             std::fprintf(stderr, "the X server has no DAMAGE\n");
@@ -201,11 +204,26 @@ public:
         return found == keyStamps.end() ? 0 : found->second;
     }
 
-    [[nodiscard]] const XRectangle* damaged(const XEvent& event) const {
+    // Where the event's drawing lies on the screen, if it is one.
+    [[nodiscard]] std::optional<XRectangle> damaged(const XEvent& event) const {
         if (event.type != damageEvent + XDamageNotify) {
-            return nullptr;
+            return std::nullopt;
         }
-        return &reinterpret_cast<const XDamageNotifyEvent&>(event).area;
+        XRectangle area = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
+        area.x = static_cast<short>(area.x + origin.first);
+        area.y = static_cast<short>(area.y + origin.second);
+        return area;
+    }
+
+    // Pixels and drawings read from the window rather than from the root: an X
+    // server without a root that shows its windows (Xwayland) has them only there.
+    void drawnIn(Window window) {
+        XDamageDestroy(display, damage);
+        damage = XDamageCreate(display, window, XDamageReportRawRectangles);
+        drawable = window;
+        Window child = 0;
+        XTranslateCoordinates(display, window, root, 0, 0, &origin.first, &origin.second, &child);
+        XSync(display, False);
     }
 
     void drain() {
@@ -228,7 +246,8 @@ public:
     }
 
     Rgb pixel(int x, int y) {
-        XImage* image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(display, drawable, x - origin.first, y - origin.second, 1, 1,
+                                  AllPlanes, ZPixmap);
         if (image == nullptr) {
             return {};
         }
@@ -276,6 +295,8 @@ public:
 
     Display* display;
     Window root = 0;
+    Window drawable = 0;              // whose pixels are read: the root, or a window
+    std::pair<int, int> origin{0, 0}; // of drawable on the screen
     int damageEvent = 0;
     Damage damage = 0;
     std::map<unsigned int, Time> keyStamps;
@@ -352,6 +373,7 @@ public:
     // lamps X Y X Y X Y          centres of the red, yellow and green lamp
     // player N X Y W H           a box that the player's press repaints (his brake button)
     // pid N                      the program, for its CPU time and to hold it
+    // pixels W                   reads the lamps and boxes from window W, not the root
     // watch W                    reports the X server's stamps of the keys sent to window W
     //                            (the lamp's damage carries the server's time as "pix_stamp"),
     //                            and the moments they allow ("srv_pix", "srv_inj_KEY")
@@ -380,6 +402,11 @@ public:
             JsonLine().add("ok", 1).print();
         } else if (word == "pid") {
             in >> pid;
+            JsonLine().add("ok", 1).print();
+        } else if (word == "pixels") {
+            unsigned long window = 0;
+            in >> window;
+            screen.drawnIn(window);
             JsonLine().add("ok", 1).print();
         } else if (word == "watch") {
             unsigned long window = 0;
@@ -432,7 +459,7 @@ private:
         Time stamp = 0;
         const auto visit = [&](const XEvent& event) {
             countLampDraws(event);
-            const XRectangle* area = screen.damaged(event);
+            const std::optional<XRectangle> area = screen.damaged(event);
             for (const Box& lamp : lamps) {
                 if (area && lamp.meets(*area) && !touched) {
                     touched = true;
@@ -461,10 +488,11 @@ private:
 
     // Drawings over a lamp's centre, from the dark lamps to the first key.
     void countLampDraws(const XEvent& event) {
-        const XRectangle* area = screen.damaged(event);
-        lampDraws += static_cast<int>(
-            area != nullptr && std::any_of(lamps.begin(), lamps.end(),
-                                           [&](const Box& lamp) { return lamp.meets(*area); }));
+        const std::optional<XRectangle> area = screen.damaged(event);
+        lampDraws +=
+            static_cast<int>(area && std::any_of(lamps.begin(), lamps.end(), [&](const Box& lamp) {
+                                 return lamp.meets(*area);
+                             }));
     }
 
     double waitRepaint(const Box& box, double timeout) {
@@ -472,7 +500,7 @@ private:
         while (steadyMs() < deadline) {
             bool touched = false;
             const double seen = screen.nextEvents(deadline, [&](const XEvent& event) {
-                const XRectangle* area = screen.damaged(event);
+                const std::optional<XRectangle> area = screen.damaged(event);
                 touched |= area && box.meets(*area);
             });
             if (touched) {
@@ -632,7 +660,7 @@ int startup(int argc, char** argv) {
                 XWindowAttributes attributes;
                 XGetWindowAttributes(screen.display, event.xmap.window, &attributes);
                 window = {attributes.x, attributes.y, attributes.width, attributes.height};
-            } else if (const XRectangle* area = screen.damaged(event);
+            } else if (const std::optional<XRectangle> area = screen.damaged(event);
                        area && mapped >= 0 && painted < 0 && window.meets(*area)) {
                 painted = now;
             }

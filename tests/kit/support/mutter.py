@@ -1,10 +1,10 @@
-"""The real program on GNOME's compositor: a headless mutter with its Xwayland, driven
-as an XSession is, with real X key events (XTest into Xwayland) and screen dumps.
+"""GNOME's compositor for the tests: a headless mutter, started one way for all of them,
+and the real program on it with its Xwayland, driven as an XSession is, with real X key
+events (XTest into Xwayland) and screen dumps.
 
 mutter runs in the test's own D-Bus session and is ended by its process id. It starts
-the command given after its options once its X display takes clients and its window
-manager runs; that command tells the display and Xwayland's authority file through a
-FIFO and then holds mutter up until the session lets go of a second one.
+the command given after its options once it takes clients; that command tells what it
+was to know through a FIFO and then holds mutter up until we let go of a second one.
 """
 
 import os
@@ -13,13 +13,56 @@ import stat
 import subprocess
 import time
 
+from support.clockrecord import ClockRecord
 from support.processes import stop
 from support.xsession import Screenshot, StackedScreenshot, XSession
 
 X_SOCKETS = "/tmp/.X11-unix"
-# What mutter's command does: tells the X display and its authority file, then waits for
-# the end of the session's hold, when mutter ends with it.
-READY_COMMAND = 'printf "%s\\n%s\\n" "$DISPLAY" "$XAUTHORITY" > "$0"; read -r _ < "$1"'
+
+
+class HeadlessMutter:
+    """mutter --headless with the options given. told names the variables of its clients'
+    environment that it sets (the X display, the Wayland socket); their values are in
+    self.told once it takes clients."""
+
+    def __init__(self, options, env, folder, told, output=subprocess.DEVNULL, timeout=60):
+        ready, hold = (os.path.join(folder, name) for name in ("mutter-ready", "mutter-hold"))
+        os.mkfifo(ready)
+        os.mkfifo(hold)
+        # Read and written here, so that neither opening waits for the other side.
+        self.hold = os.open(hold, os.O_RDWR)
+        reader = os.open(ready, os.O_RDWR | os.O_NONBLOCK)
+        tell = " ".join(f'"${name}"' for name in told)
+        command = f'printf "%s\\n" {tell} > "$0"; read -r _ < "$1"'
+        self.process = subprocess.Popen(
+            ["mutter", "--headless", *options, "--", "sh", "-c", command, ready, hold],
+            env=env, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT)
+        try:
+            self.told = dict(zip(told, self._read(reader, len(told), timeout)))
+        except BaseException:
+            self.stop()
+            raise
+        finally:
+            os.close(reader)
+
+    def _read(self, reader, lines, timeout):
+        said = b""
+        deadline = time.monotonic() + timeout
+        while said.count(b"\n") < lines:
+            if self.process.poll() is not None:
+                raise AssertionError(f"mutter ended with {self.process.returncode}")
+            if time.monotonic() > deadline:
+                raise AssertionError("mutter took no clients")
+            # Woken by what the command writes; the short wait only looks after mutter.
+            if select.select([reader], [], [], 0.5)[0]:
+                said += os.read(reader, 4096)
+        return said.decode().splitlines()[:lines]
+
+    def stop(self):
+        stop(self.process)
+        if self.hold is not None:
+            os.close(self.hold)  # mutter's command, if still there, ends on it
+            self.hold = None
 
 
 class MutterSession(XSession):
@@ -27,46 +70,18 @@ class MutterSession(XSession):
         super().__init__(program, screen=screen, **kwargs)
         self.mutter = None
         self.xauthority = None
-        self.hold = None
+        self.clock_record = ClockRecord(os.path.join(self.home, "clock-record.jsonl"))
 
     def start_display(self):
         self.share_x_sockets()
-        ready, hold = (os.path.join(self.home, name) for name in ("mutter-ready", "mutter-hold"))
-        os.mkfifo(ready)
-        os.mkfifo(hold)
-        # Read and written here, so that neither opening waits for the other side.
-        self.hold = os.open(hold, os.O_RDWR)
-        reader = os.open(ready, os.O_RDWR | os.O_NONBLOCK)
-        env = self.mutter_env()
-        self.mutter = subprocess.Popen(
-            ["mutter", "--headless", "--wayland", "--virtual-monitor", self.screen,
-             "--", "sh", "-c", READY_COMMAND, ready, hold],
-            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        try:
-            display, self.xauthority = self.read_ready(reader)
-        finally:
-            os.close(reader)
-        return display
-
-    def read_ready(self, reader, timeout=60):
-        told = b""
-        deadline = time.monotonic() + timeout
-        while told.count(b"\n") < 2:
-            if self.mutter.poll() is not None:
-                raise AssertionError(f"mutter ended with {self.mutter.returncode}")
-            if time.monotonic() > deadline:
-                raise AssertionError("mutter's X display did not come up")
-            # Woken by what the command writes; the short wait only looks after mutter.
-            if select.select([reader], [], [], 0.5)[0]:
-                told += os.read(reader, 4096)
-        display, xauthority = told.decode().splitlines()[:2]
-        return display, xauthority
+        self.mutter = HeadlessMutter(["--wayland", "--virtual-monitor", self.screen],
+                                     self.mutter_env(), self.home, ("DISPLAY", "XAUTHORITY"))
+        self.xauthority = self.mutter.told["XAUTHORITY"]
+        return self.mutter.told["DISPLAY"]
 
     def stop_display(self):
-        stop(self.mutter)
-        if self.hold is not None:
-            os.close(self.hold)  # mutter's command, if still there, ends on it
+        if self.mutter:
+            self.mutter.stop()
 
     def mutter_env(self):
         env = dict(os.environ)
@@ -78,7 +93,13 @@ class MutterSession(XSession):
     def env(self):
         env = super().env()
         env["XAUTHORITY"] = self.xauthority
+        env.setdefault("BLITZSTOPP_TIME_SOURCES", self.clock_record.path)
         return env
+
+    def wait_lamp_moment(self, round_started):
+        """The lamp's moment is its presentation by mutter, which the game learns after
+        the test could see its pixels."""
+        return self.clock_record.wait_lamp_moment(round_started)
 
     def screenshot(self):
         windows = []

@@ -13,11 +13,11 @@ import sys
 import tempfile
 import time
 
-from support.processes import stop
+from support.clockrecord import ClockRecord
+from support.mutter import HeadlessMutter
 from support.xsession import GAME_SEED
 
 MUTTER = "mutter"
-DISPLAY_NAME = "wayland-blitzstopp"
 SCREEN = "1280x1024"
 
 # The kernel's key codes (linux/input-event-codes.h) of the keys the tests press.
@@ -38,6 +38,7 @@ class WaylandSession:
         self.home = tempfile.mkdtemp(prefix="blitzstopp-home-")
         self.workdir = tempfile.mkdtemp(prefix="blitzstopp-wayland-")
         self.extra_env = env or {}
+        self.clock_record = ClockRecord(os.path.join(self.home, "clock-record.jsonl"))
         self.mutter = None
         self.mutter_output = None
         self.game = None
@@ -63,19 +64,12 @@ class WaylandSession:
         for name in ("DISPLAY", "WAYLAND_DISPLAY"):
             env.pop(name, None)
         self.mutter_output = tempfile.TemporaryFile()
-        self.mutter = subprocess.Popen(
-            [MUTTER, "--headless", "--wayland", "--no-x11", "--wayland-display", DISPLAY_NAME,
-             "--virtual-monitor", SCREEN],
-            env=env, stdout=self.mutter_output, stderr=subprocess.STDOUT)
-        socket = os.path.join(self.runtime, DISPLAY_NAME)
-        deadline = time.monotonic() + 30
-        while not os.path.exists(socket):
-            if self.mutter.poll() is not None:
-                raise AssertionError(f"mutter ended with {self.mutter.returncode}: "
-                                     f"{self.mutter_said()}")
-            if time.monotonic() > deadline:
-                raise AssertionError("mutter made no Wayland socket")
-            time.sleep(0.05)
+        try:
+            self.mutter = HeadlessMutter(
+                ["--wayland", "--no-x11", "--virtual-monitor", SCREEN],
+                env, self.home, ("WAYLAND_DISPLAY",), output=self.mutter_output, timeout=30)
+        except AssertionError as failure:
+            raise AssertionError(f"{failure}: {self.mutter_said()}") from None
 
     def __exit__(self, exc_type, *exc):
         if self.game and self.game.poll() is None:
@@ -86,7 +80,8 @@ class WaylandSession:
                 print(f"the program's output:\n{self.said()[-4000:]}", file=sys.stderr)
             if self.mutter_output:
                 print(f"mutter's output:\n{self.mutter_said()[-4000:]}", file=sys.stderr)
-        stop(self.mutter)
+        if self.mutter:
+            self.mutter.stop()
         for log in (self.output, self.mutter_output):
             if log:
                 log.close()
@@ -96,9 +91,11 @@ class WaylandSession:
     def env(self):
         """The program's environment: Wayland only, no X display to choose instead."""
         env = dict(os.environ)
-        env.update({"WAYLAND_DISPLAY": DISPLAY_NAME, "XDG_RUNTIME_DIR": self.runtime,
+        env.update({"WAYLAND_DISPLAY": self.mutter.told["WAYLAND_DISPLAY"],
+                    "XDG_RUNTIME_DIR": self.runtime,
                     "HOME": self.home, "QT_QPA_PLATFORM": "wayland",
-                    "BLITZSTOPP_TEST_SEED": GAME_SEED})
+                    "BLITZSTOPP_TEST_SEED": GAME_SEED,
+                    "BLITZSTOPP_TIME_SOURCES": self.clock_record.path})
         env.pop("DISPLAY", None)
         env.update(self.extra_env)
         return env
@@ -108,6 +105,12 @@ class WaylandSession:
         self.game = subprocess.Popen([self.program, *args], cwd=self.workdir, env=self.env(),
                                      stdout=self.output, stderr=subprocess.STDOUT)
         return self.game
+
+    def wait_lamp_moment(self, round_started):
+        """Returns once the game knows the moment of the lamp of the round started at
+        round_started (clockrecord.now_ms()), its presentation by mutter, which comes
+        after the lamp is seen on the accessibility bus."""
+        return self.clock_record.wait_lamp_moment(round_started)
 
     @staticmethod
     def _read(log):

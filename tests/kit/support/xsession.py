@@ -92,6 +92,12 @@ class XSession:
                                      stdout=self.output, stderr=subprocess.STDOUT)
         return self.game
 
+    def wait_lamp_moment(self, round_started):
+        """Returns once the game knows the moment of the lamp of the round started at
+        round_started (clockrecord.now_ms()): a press stamped later is judged against it.
+        On a bare X server that moment is when it had the lamp's pixels, before a test
+        could see them."""
+
     def said(self):
         """What the program has printed so far, standard output and error."""
         self.output.seek(0)

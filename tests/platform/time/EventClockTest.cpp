@@ -2,10 +2,13 @@
 
 #include "platform/time/SteadyClock.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -200,6 +203,37 @@ TEST(EventClock, OnWaylandAStampFromTheFutureIsTimedWhenItsHandlerAsks) {
     const double future = std::floor(platform::steadyMilliseconds()) + 50;
     const EventClock::Handling key(clock, static_cast<std::uint32_t>(future));
     EXPECT_LT(milliseconds(clock.now()), future);
+}
+
+// A desktop that tells a frame's presentation when the test says so.
+class HeldPresentation final : public platform::PresentationClock {
+public:
+    void drawing(QWindow& /*window*/) override {}
+    void handled() override {}
+    void whenShown(Presented told) override { presented = std::move(told); }
+    Presented presented;
+};
+
+TEST(EventClock, WhereTheDesktopTellsFramesThePictureIsTimedAtItsPresentationFromTheLoop) {
+    EventClock clock(nullptr, EventClock::Stamps::monotonic);
+    HeldPresentation frames;
+    clock.presentWith(&frames);
+    std::optional<double> shown;
+    ASSERT_TRUE(clock.tellsShown([&shown](game::DateTime at) { shown = milliseconds(at); }));
+    ASSERT_TRUE(frames.presented);
+    const double presented = platform::steadyMilliseconds() - 3.25;
+    frames.presented(presented);
+    EXPECT_FALSE(shown.has_value()); // not from within the desktop's news
+    for (int turn = 0; turn < 1000 && !shown; ++turn) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_NEAR(*shown, presented, 0.01);
+}
+
+TEST(EventClock, WithoutADesktopThatTellsFramesNoPictureWaits) {
+    EventClock clock(nullptr, EventClock::Stamps::monotonic);
+    EXPECT_FALSE(clock.tellsShown([](game::DateTime /*at*/) {}));
 }
 
 } // namespace
