@@ -64,9 +64,12 @@ class PressStamps(BusTest):
         played = self.red_round(150, 400, "-", "hold", 100)
         self.assertGreater(played["pix_stamp"], 0, "the lamp's pixels not seen by DAMAGE")
         for key in "sk":
-            true_ms = self.true_delay(played, key)
-            self.assertLessEqual(abs(self.shown(key) - true_ms), 2,
-                                 f"{key.upper()} pressed {true_ms:.1f} ms after the lamp")
+            shown = self.shown(key)
+            timed = played["inj_" + key] - played["t_pix"]
+            stamped = played["stamp_" + key] - played["pix_stamp"]
+            self.assertLessEqual(abs(shown - self.true_delay(played, key)), 2,
+                                 f"{key.upper()} shown {shown}, pressed {timed:.1f} ms after the "
+                                 f"lamp as the driver timed it, {stamped} ms by the server's stamps")
 
     def test_both_players_at_once_are_timed_alike(self):
         played = self.red_round(250, 0, "-", "both")

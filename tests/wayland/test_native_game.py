@@ -1,6 +1,7 @@
 """The real program natively on Wayland, under a headless mutter with no X server: it
 plays through its welcome window, a lamp and timed brakes, read over the accessibility
-bus, and a press is timed by its key's stamp, however late its handler runs."""
+bus, and a press is timed by its key's stamp, however late its handler runs, from the
+moment the game took for its lamp: mutter's presentation of the lamp's frame."""
 
 import os
 import signal
@@ -75,13 +76,12 @@ class NativeWayland(BusTest):
             wait_for_value(lambda: text(fields["rundenr"]), str(round_no), 10,
                            f"round {round_no}")
             if poll(lambda: self.lit_lamp(lamps), 15, f"a lamp in round {round_no}") == RED:
-                self.session.wait_lamp_moment(started)
-                return
+                return self.session.wait_lamp_moment(started)
         self.fail(f"no red lamp in {ROUNDS_UNTIL_RED} rounds")
 
-    def test_a_round_with_brakes_timed_by_their_keys_stamps(self):
+    def test_a_round_with_brakes_timed_by_their_keys_stamps_from_the_lamps_presentation(self):
         fields, lamps = self.enter_game()
-        self.red_round(fields, lamps)
+        lamp = self.red_round(fields, lamps)
         # Both keys reach the program while it is stopped; without their stamps the two
         # would be timed alike, when it goes on.
         os.kill(self.game.pid, signal.SIGSTOP)
@@ -99,6 +99,11 @@ class NativeWayland(BusTest):
         latest = pressed_k[1] - pressed_s[0] + 2
         self.assertTrue(earliest <= shown[1] - shown[0] <= latest,
                         f"shown {shown}, the keys {earliest:.1f} to {latest:.1f} ms apart")
+        # Timed from the lamp's moment, which mutter's presentation gave unless it came too late.
+        earliest, latest = pressed_s[0] - lamp["at"] - 2, pressed_s[1] - lamp["at"] + 2
+        self.assertTrue(earliest <= shown[0] <= latest,
+                        f"S shown {shown[0]}, pressed {earliest:.1f} to {latest:.1f} ms after the "
+                        f"lamp's moment, {lamp['source']}")
 
 
 if __name__ == "__main__":

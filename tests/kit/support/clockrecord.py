@@ -8,8 +8,8 @@ import os
 import time
 
 TOLD = ("presented", "not presented")
-# A lamp lights at least 2 s after its round's start; the lamp before it was drawn before
-# the start and its moment told within 0.5 s of its drawing.
+# A lamp lights at least 2 s after its round's start. The lamp before it was drawn before the
+# start, or a moment after, where the accessibility bus showed it lit before its drawing.
 LAMP_AFTER_START_MS = 1000
 
 
