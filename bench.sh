@@ -2,7 +2,7 @@
 # Builds the game and the benchmarks in Release and runs every timing and
 # footprint measurement: prints the table and writes bench-report/report.md.
 # Usage: ./bench.sh [--quick | --reaction-only] [--presses N] [--conditions idle,loaded,held,mutter]
-#   --quick: about a minute, figures not meaningful, written to bench-report/quick/
+#   --quick: about two minutes, figures not meaningful, written to bench-report/quick/
 #   --reaction-only: the reaction trials under each condition, to bench-report/reaction/
 #   --presses N: timed brakes per reaction condition (100)
 #   --conditions: which of the reaction conditions to run (all four; mutter is GNOME's

@@ -1,7 +1,7 @@
 """Runs every timing and footprint measurement side by side in one run, prints
 the table and writes the report. ./bench.sh builds the programs and runs this
-under its own D-Bus session; --quick shows that everything runs, in about a
-minute, and its figures mean nothing."""
+under its own D-Bus session; --quick shows that everything runs, in about two
+minutes, and its figures mean nothing."""
 
 import argparse
 import collections
