@@ -1,8 +1,6 @@
 """The real program played round after round through the X server by the X
 driver: the reaction-time trials, and the rounds of the footprint."""
 
-import json
-import os
 import random
 import time
 
