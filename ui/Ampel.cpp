@@ -13,7 +13,7 @@
 #include "platform/input/MenuBarKeys.h"
 #include "platform/input/MnemonicKeys.h"
 #include "platform/time/QtLightTimer.h"
-#include "platform/windows/HandlerGuard.h"
+#include "platform/windows/MessageBoxes.h"
 #include "platform/windows/ShownAtOnce.h"
 #include "platform/windows/WindowOps.h"
 #include "ui/WindowControls.h"

@@ -1,6 +1,7 @@
 #include "ui/Program.h"
 
 #include "platform/windows/AppTitle.h"
+#include "platform/windows/PlatformChoice.h"
 #include "platform/windows/WindowOps.h"
 
 #include <QApplication>
@@ -31,10 +32,14 @@ void setUpApplication() {
     QApplication::setWindowIcon(applicationIcon());
 }
 
-Program::Program() : Form4(state), Form1(state, {clock, random, sound, messages}), Form3(state) {
+Program::Program()
+    : clock(platform::xServerClock(), platform::stampsOfPlatform(),
+            [](const QString& text) { platform::showErrorBox(text); }),
+      Form4(state), Form1(state, {clock, random, sound, messages}), Form3(state) {
     Form4.setGameWindow(&Form1);
     Form1.setLinks({&Form3, &Form2});
-    clock.presentIn(Form1);
+    // The lamps are in the game window.
+    clock.presentWith(platform::presentationFor(Form1, clock.timeBase()));
 }
 
 int Program::run() {

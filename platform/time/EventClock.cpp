@@ -2,14 +2,12 @@
 
 #include "platform/time/MonotonicStamps.h"
 #include "platform/time/SteadyClock.h"
-#include "platform/windows/HandlerGuard.h"
 #ifdef BLITZSTOPP_TIME_SOURCES
 #include "platform/time/TimeSourceRecord.h"
 #endif
 
-#include <QEvent>
 #include <QTimer>
-#include <QWidget>
+#include <QtGlobal>
 
 #include <utility>
 
@@ -22,58 +20,32 @@ namespace {
 constexpr int calibrationTrips = 64;
 constexpr double calibrationSpan = 4.0;
 
-// Sets up the window's part in frame synchronisation once it has its native window
-// and before the desktop maps it, so that the compositor reads both counters at once.
-class ShowWatch final : public QObject {
-public:
-    ShowWatch(QWidget& window, std::function<void()> shown)
-        : window(window), shown(std::move(shown)) {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window && event->type() == QEvent::Show && shown) {
-            std::exchange(shown, nullptr)();
-        }
-        return false;
-    }
-
-private:
-    QWidget& window;
-    std::function<void()> shown;
-};
-
 } // namespace
 
-EventClock::EventClock(std::unique_ptr<DisplayServerClock> server, Stamps stamps)
-    : server(std::move(server)), stamps(stamps) {
+EventClock::EventClock(std::unique_ptr<DisplayServerClock> server, Stamps stamps,
+                       ErrorReport report)
+    : server(std::move(server)), stamps(stamps), report(std::move(report)) {
+    if (!this->report) {
+        this->report = [](const QString& text) { qWarning("%s", qUtf8Printable(text)); };
+    }
     calibrate();
 }
 
 EventClock::~EventClock() = default;
 
-void EventClock::presentIn(QWidget& window) {
-    showWatch = std::make_unique<ShowWatch>(window, [this, &window] {
-        if (server && window.windowHandle() != nullptr) {
-            presentation = FramePresentation::forWindow(*window.windowHandle());
-        }
-    });
+void EventClock::presentWith(std::unique_ptr<PresentationClock> presentation) {
+    frames = std::move(presentation);
 }
 
 void EventClock::pictureComing() {
-    if (presentation) {
-        presentation->pictureComing();
+    if (frames) {
+        frames->pictureComing();
     }
-}
-
-void EventClock::presentWith(PresentationClock* frames) {
-    this->frames = frames;
 }
 
 bool EventClock::tellsShown(const std::function<void(game::DateTime)>& told) {
     pictureDrawnAt = latestReading;
-    if (!presentation && frames == nullptr) {
+    if (!frames || !frames->tells()) {
 #ifdef BLITZSTOPP_TIME_SOURCES
         recordPictureTold(false, pictureDrawnAt, pictureDrawnAt);
 #endif
@@ -81,17 +53,11 @@ bool EventClock::tellsShown(const std::function<void(game::DateTime)>& told) {
     }
     const std::uint64_t picture = ++pictures;
     pendingTold = told;
-    if (presentation) {
-        presentation->pictureDrawn([this, picture](std::optional<double> serverMilliseconds) {
-            tell(picture, serverMilliseconds ? base.steadyAt(*serverMilliseconds) : std::nullopt);
-        });
-    } else {
-        // Told from the event loop, never from within this call, whose caller only
-        // then learns that the moment is still to come.
-        frames->whenShown([this, picture](std::optional<double> steadyMoment) {
-            QTimer::singleShot(0, [this, picture, steadyMoment] { tell(picture, steadyMoment); });
-        });
-    }
+    // Told from the event loop, never from within this call, whose caller only
+    // then learns that the moment is still to come, nor from within the desktop's news.
+    frames->whenShown([this, picture](std::optional<double> steadyMoment) {
+        QTimer::singleShot(0, [this, picture, steadyMoment] { tell(picture, steadyMoment); });
+    });
     // A compositor that draws no frame for a hidden or covered window tells nothing.
     QTimer::singleShot(presentationBound, [this, picture] { tell(picture, std::nullopt); });
     return true;
@@ -107,21 +73,12 @@ void EventClock::tell(std::uint64_t picture, std::optional<double> steadyMoment)
     recordPictureTold(steadyMoment.has_value(), steadyMoment.value_or(pictureDrawnAt),
                       pictureDrawnAt);
 #endif
-    runHandler([&handler, moment] { handler(moment); });
+    runHandler([&handler, moment] { handler(moment); }, report);
 }
 
-EventClock::Stamps EventClock::stampsOfPlatform() {
-    return inputStampedOnMonotonicClock() ? Stamps::monotonic : Stamps::displayServer;
-}
-
-std::optional<double> EventClock::stampedTime(std::uint32_t stamp, double receivedAt) const {
-    return stamps == Stamps::monotonic ? monotonicEventTime(stamp, receivedAt)
-                                       : base.eventTime(stamp, receivedAt);
-}
-
-StampRefusal EventClock::refusalOf(std::uint32_t stamp, double receivedAt) const {
-    return stamps == Stamps::monotonic ? monotonicRefusal(stamp, receivedAt)
-                                       : base.refusal(stamp, receivedAt);
+StampReading EventClock::read(std::uint32_t stamp, double receivedAt) const {
+    return stamps == Stamps::monotonic ? readMonotonicStamp(stamp, receivedAt)
+                                       : base.read(stamp, receivedAt);
 }
 
 void EventClock::calibrate() {
@@ -146,12 +103,12 @@ game::DateTime EventClock::now() {
 }
 
 double EventClock::reading() {
-    if (!handled.empty() && handled.back().moment) {
-        source = handled.back().source;
-        return *handled.back().moment;
+    if (!parked.empty() && parked.back().moment) {
+        source = parked.back().source;
+        return *parked.back().moment;
     }
-    if (!handled.empty() && handled.back().input) {
-        source = handled.back().source;
+    if (!parked.empty() && parked.back().input) {
+        source = parked.back().source;
         return steadyMilliseconds();
     }
     if (server) {
@@ -181,11 +138,11 @@ void EventClock::draw(const std::function<void()>& drawing) {
     if (!sample) {
         return;
     }
-    if (handled.empty() || handled.back().input) {
+    if (parked.empty() || parked.back().input) {
         base.calibrate(*sample); // no event of its own to time
         return;
     }
-    Event& event = handled.back();
+    ParkedEvent& event = parked.back();
     event.moment = timedTrip(*sample, TimeSource::Kind::drawing);
     event.source = source;
 }
@@ -199,19 +156,19 @@ void EventClock::painting() {
 
 EventClock::Handling::Handling(EventClock& clock, std::optional<std::uint32_t> inputStamp)
     : clock(clock) {
-    Event event;
+    ParkedEvent event;
     if (inputStamp) {
-        const double receivedAt = steadyMilliseconds();
+        const StampReading reading = clock.read(*inputStamp, steadyMilliseconds());
         event.input = true;
-        event.moment = clock.stampedTime(*inputStamp, receivedAt);
+        event.moment = reading.moment;
         event.source.kind = event.moment ? TimeSource::Kind::stamp : TimeSource::Kind::handlerClock;
-        event.source.refusal = clock.refusalOf(*inputStamp, receivedAt);
+        event.source.refusal = reading.refusal;
     }
-    clock.handled.push_back(event);
+    clock.parked.push_back(event);
 }
 
 EventClock::Handling::~Handling() {
-    clock.handled.pop_back();
+    clock.parked.pop_back();
 }
 
 } // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/Clock.h"
+#include "platform/handlers/HandlerGuard.h"
 #include "platform/time/DisplayServerClock.h"
-#include "platform/time/FramePresentation.h"
 #include "platform/time/PresentationClock.h"
 #include "platform/time/ServerTimeBase.h"
 #include "platform/time/TimeSource.h"
@@ -12,9 +12,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QObject;
-class QWidget;
 
 namespace platform {
 
@@ -28,16 +25,17 @@ namespace platform {
 //   handler sent through draw(), or else the moment it has carried out
 //   everything we sent it; the steady clock where no display server clock can
 //   be had;
-// - for a picture in the window it presents in, where the compositor tells
-//   when the picture's frame was presented, that moment, told within
-//   presentationBound.
+// - for a picture, where the desktop tells when the picture's frame was
+//   presented, that moment, told within presentationBound.
 class EventClock final : public game::Clock {
 public:
     // Whose clock the input events' stamps count.
     enum class Stamps { displayServer, monotonic };
 
+    // The errors of the handlers it tells a picture's moment go to the report;
+    // without one, to standard error.
     explicit EventClock(std::unique_ptr<DisplayServerClock> server = xServerClock(),
-                        Stamps stamps = stampsOfPlatform());
+                        Stamps stamps = Stamps::displayServer, ErrorReport report = {});
     ~EventClock() override;
     EventClock(const EventClock&) = delete;
     EventClock& operator=(const EventClock&) = delete;
@@ -48,12 +46,10 @@ public:
     void pictureComing() override;
     bool tellsShown(const std::function<void(game::DateTime)>& told) override;
 
-    // Pictures are timed at their presentation in this window, from when it is
-    // first shown, where the desktop tells it.
-    void presentIn(QWidget& window);
-    // Or, on a desktop that says when it showed each window's frame (native
-    // Wayland), by what `frames` tells; nullptr for none.
-    void presentWith(PresentationClock* frames);
+    // Pictures are timed at their presentation as this tells it, once chosen for
+    // the desktop at start-up; none where the desktop does not tell.
+    void presentWith(std::unique_ptr<PresentationClock> presentation);
+    [[nodiscard]] PresentationClock* presentation() const { return frames.get(); }
 
     // Runs `drawing`, which paints the pixels and sends them; the event being
     // handled is timed by them from now on. The drawing calls painting() once
@@ -65,9 +61,11 @@ public:
     // What the latest reading was taken from.
     [[nodiscard]] const TimeSource& lastSource() const { return source; }
 
-    // While one lives, the clock tells the time of this event. An input event
-    // brings its stamp, 0 where it has none; any other event brings nothing.
-    // They nest as the events' deliveries do.
+    // While one lives, the event being delivered is parked on the clock, and
+    // now() tells its time to every handler that runs for it: the game's
+    // handlers ask the clock, and are handed no event. An input event brings
+    // its stamp, 0 where it has none, read once on arrival; any other event
+    // brings nothing. They nest as the events' deliveries do.
     class Handling {
     public:
         Handling(EventClock& clock, std::optional<std::uint32_t> inputStamp);
@@ -82,31 +80,28 @@ public:
     [[nodiscard]] const ServerTimeBase& timeBase() const { return base; }
 
 private:
-    struct Event {
+    struct ParkedEvent {
         bool input = false;
         std::optional<double> moment; // milliseconds on the steady clock
         TimeSource source;            // of the moment
     };
 
-    [[nodiscard]] static Stamps stampsOfPlatform();
     void calibrate();
     [[nodiscard]] double reading();
     [[nodiscard]] double timedTrip(const ServerTimeSample& sample, TimeSource::Kind kind);
     void tell(std::uint64_t picture, std::optional<double> steadyMoment);
-    [[nodiscard]] std::optional<double> stampedTime(std::uint32_t stamp, double receivedAt) const;
-    [[nodiscard]] StampRefusal refusalOf(std::uint32_t stamp, double receivedAt) const;
+    [[nodiscard]] StampReading read(std::uint32_t stamp, double receivedAt) const;
 
     std::unique_ptr<DisplayServerClock> server;
     Stamps stamps;
-    std::unique_ptr<QObject> showWatch;
-    std::unique_ptr<FramePresentation> presentation;
-    PresentationClock* frames = nullptr;
+    ErrorReport report;
     std::uint64_t pictures = 0;
     double latestReading = 0;  // steady milliseconds, of now()'s latest
     double pictureDrawnAt = 0; // the latest reading before the latest picture was to be told
     std::function<void(game::DateTime)> pendingTold; // the latest picture's, until told
     ServerTimeBase base;
-    std::vector<Event> handled; // the innermost last
+    std::unique_ptr<PresentationClock> frames; // may go by the base
+    std::vector<ParkedEvent> parked;           // of the events being delivered, the innermost last
     TimeSource source;
     bool asked = false; // during a drawing: its request for the time is queued
 };

@@ -1,7 +1,6 @@
 #include "platform/time/MonotonicStamps.h"
 
 #include "platform/time/ServerTimeBase.h"
-#include "platform/windows/PlatformChoice.h"
 
 #include <cmath>
 
@@ -22,22 +21,12 @@ double stampMoment(std::uint32_t stamp, double receivedAt) {
 
 } // namespace
 
-StampRefusal monotonicRefusal(std::uint32_t stamp, double receivedAt) {
+StampReading readMonotonicStamp(std::uint32_t stamp, double receivedAt) {
     if (stamp == 0) {
-        return StampRefusal::noStamp;
+        return {std::nullopt, StampRefusal::noStamp};
     }
-    return stampRefusal(stampMoment(stamp, receivedAt), 0.5, receivedAt);
-}
-
-std::optional<double> monotonicEventTime(std::uint32_t stamp, double receivedAt) {
-    if (monotonicRefusal(stamp, receivedAt) != StampRefusal::none) {
-        return std::nullopt;
-    }
-    return stampMoment(stamp, receivedAt);
-}
-
-bool inputStampedOnMonotonicClock() {
-    return onWayland();
+    const double at = stampMoment(stamp, receivedAt);
+    return stampReading(at, stampRefusal(at, 0.5, receivedAt));
 }
 
 } // namespace platform

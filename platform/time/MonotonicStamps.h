@@ -3,7 +3,6 @@
 #include "platform/time/ServerTimeBase.h"
 
 #include <cstdint>
-#include <optional>
 
 namespace platform {
 
@@ -12,13 +11,8 @@ namespace platform {
 // of its whole milliseconds, so a stamp wraps after 49.7 days.
 
 // The steady-clock moment of an event with this stamp, received at receivedAt,
-// or nothing when the stamp cannot be trusted: 0, later than the receipt, or
-// more than ServerTimeBase::oldestStamp before it.
-[[nodiscard]] std::optional<double> monotonicEventTime(std::uint32_t stamp, double receivedAt);
-// Why it cannot, or none.
-[[nodiscard]] StampRefusal monotonicRefusal(std::uint32_t stamp, double receivedAt);
-
-// Whether the application's input events carry such stamps: on Wayland.
-[[nodiscard]] bool inputStampedOnMonotonicClock();
+// or why the stamp cannot be trusted: 0, later than the receipt, or more than
+// ServerTimeBase::oldestStamp before it.
+[[nodiscard]] StampReading readMonotonicStamp(std::uint32_t stamp, double receivedAt);
 
 } // namespace platform

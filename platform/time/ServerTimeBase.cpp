@@ -44,16 +44,16 @@ double ServerTimeBase::stampMoment(std::uint32_t stamp) const {
     return static_cast<double>(unwrap(stamp)) + 0.5 - offset;
 }
 
-StampRefusal ServerTimeBase::refusal(std::uint32_t stamp, double receivedAt) const {
+StampReading ServerTimeBase::read(std::uint32_t stamp, double receivedAt) const {
     if (stamp == 0) {
-        return StampRefusal::noStamp;
+        return {std::nullopt, StampRefusal::noStamp};
     }
     if (!haveBounds) {
-        return StampRefusal::noCalibration;
+        return {std::nullopt, StampRefusal::noCalibration};
     }
     const double at = stampMoment(stamp);
     const double uncertainty = 0.5 + (highest - lowest) / 2;
-    return stampRefusal(at, uncertainty, receivedAt);
+    return stampReading(at, stampRefusal(at, uncertainty, receivedAt));
 }
 
 StampRefusal stampRefusal(double at, double uncertainty, double receivedAt) {
@@ -66,11 +66,11 @@ StampRefusal stampRefusal(double at, double uncertainty, double receivedAt) {
     return StampRefusal::none;
 }
 
-std::optional<double> ServerTimeBase::eventTime(std::uint32_t stamp, double receivedAt) const {
-    if (refusal(stamp, receivedAt) != StampRefusal::none) {
-        return std::nullopt;
+StampReading stampReading(double at, StampRefusal refusal) {
+    if (refusal != StampRefusal::none) {
+        return {std::nullopt, refusal};
     }
-    return stampMoment(stamp);
+    return {at, refusal};
 }
 
 ServerTimeBase::Span ServerTimeBase::handledSpan(const ServerTimeSample& sample) const {

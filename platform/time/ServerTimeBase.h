@@ -13,6 +13,16 @@ enum class StampRefusal { none, noStamp, noCalibration, laterThanReceipt, tooOld
 // before it; none where it can.
 [[nodiscard]] StampRefusal stampRefusal(double at, double uncertainty, double receivedAt);
 
+// One reading of an input event's stamp: its moment in the steady clock's
+// milliseconds, or nothing and why it is not believed.
+struct StampReading {
+    std::optional<double> moment;
+    StampRefusal refusal = StampRefusal::none;
+};
+
+// The reading of a stamp that puts the event at `at`, unless `refusal` says why not.
+[[nodiscard]] StampReading stampReading(double at, StampRefusal refusal);
+
 // One round trip to the display server: the steady clock's milliseconds when
 // the request left and when its reply came, and the server's own time in
 // between, in its whole milliseconds.
@@ -36,12 +46,10 @@ public:
 
     void calibrate(const ServerTimeSample& sample);
 
-    // The steady-clock moment of an event stamped by the server, or nothing
-    // when it cannot be trusted: no stamp, no calibration, or a stamp later
-    // than the event's receipt or more than oldestStamp before it.
-    [[nodiscard]] std::optional<double> eventTime(std::uint32_t stamp, double receivedAt) const;
-    // Which of those reasons eventTime gives nothing for.
-    [[nodiscard]] StampRefusal refusal(std::uint32_t stamp, double receivedAt) const;
+    // The steady-clock moment of an event stamped by the server, or why it
+    // cannot be trusted: no stamp, no calibration, or a stamp later than the
+    // event's receipt or more than oldestStamp before it.
+    [[nodiscard]] StampReading read(std::uint32_t stamp, double receivedAt) const;
 
     // The steady-clock moment of a server time told to fractions of a
     // millisecond, as a compositor's frame reports tell it; nothing before

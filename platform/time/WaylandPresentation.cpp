@@ -1,7 +1,6 @@
 #include "platform/time/WaylandPresentation.h"
 
 #include "platform/time/ForeignClock.h"
-#include "platform/windows/PlatformChoice.h"
 
 #include "presentation-time-client-protocol.h"
 
@@ -133,10 +132,7 @@ void WaylandPresentation::whenShown(Presented presented) {
     }
 }
 
-std::unique_ptr<PresentationClock> waylandPresentationClock() {
-    if (!onWayland()) {
-        return nullptr;
-    }
+std::unique_ptr<WaylandPresentation> WaylandPresentation::onQtsConnection() {
     auto* display = static_cast<wl_display*>(
         QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
     if (display == nullptr) {
@@ -147,6 +143,10 @@ std::unique_ptr<PresentationClock> waylandPresentationClock() {
         return nullptr;
     }
     return clock;
+}
+
+bool wpPresentationOffered(wl_display* display) {
+    return WaylandPresentation(display).offered();
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <list>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,8 +28,14 @@ public:
     WaylandPresentation(const WaylandPresentation&) = delete;
     WaylandPresentation& operator=(const WaylandPresentation&) = delete;
 
+    // On Qt's own Wayland connection, where the compositor offers the protocol;
+    // nothing elsewhere.
+    [[nodiscard]] static std::unique_ptr<WaylandPresentation> onQtsConnection();
+
     // Whether the compositor offers the protocol.
     [[nodiscard]] bool offered() const { return presentation != nullptr && clock.has_value(); }
+
+    [[nodiscard]] bool tells() const override { return offered(); }
 
     void drawing(QWindow& window) override;
     void handled() override;
@@ -63,5 +70,8 @@ private:
     std::list<Frame> frames;  // watched and not yet told, or told and still waited on
     Frame* current = nullptr; // the frame of the event being handled
 };
+
+// Whether the compositor on this connection offers wp_presentation with a clock.
+[[nodiscard]] bool wpPresentationOffered(wl_display* display);
 
 } // namespace platform

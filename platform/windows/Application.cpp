@@ -44,17 +44,10 @@ QWindow* windowToDraw(QObject* receiver, const QEvent& event) {
 
 } // namespace
 
-Application::Application(int& argc, char** argv)
-    : QApplication(argc, argv), frames(waylandPresentationClock()) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 void Application::timeEventsBy(EventClock* clock) {
-    if (this->clock != nullptr) {
-        this->clock->presentWith(nullptr);
-    }
     this->clock = clock;
-    if (clock != nullptr) {
-        clock->presentWith(frames.get());
-    }
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
@@ -63,6 +56,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     if (QThread::currentThread() != thread()) {
         return QApplication::notify(receiver, event);
     }
+    PresentationClock* const frames = clock != nullptr ? clock->presentation() : nullptr;
     if (frames == nullptr) {
         return deliver(receiver, event);
     }

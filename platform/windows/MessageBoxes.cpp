@@ -42,6 +42,10 @@ void showErrorBox(const QString& text) {
     showErrorBox(text, QCoreApplication::applicationName());
 }
 
+void runHandler(const std::function<void()>& handler) {
+    runHandler(handler, [](const QString& text) { showErrorBox(text); });
+}
+
 void showErrorBox(const QString& text, const QString& caption) {
     runModalBox(caption, withFullStop(text), QMessageBox::Critical);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "game/MessageBox.h"
+#include "platform/handlers/HandlerGuard.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,6 +31,9 @@ private:
 // is QCoreApplication::applicationName().
 void showErrorBox(const QString& text);
 void showErrorBox(const QString& text, const QString& caption);
+
+// Runs an event handler with the error box as its report (platform/handlers/HandlerGuard.h).
+void runHandler(const std::function<void()>& handler);
 
 // The text with "." appended, unless it already ends in one.
 [[nodiscard]] QString withFullStop(const QString& text);

@@ -1,5 +1,8 @@
 #include "platform/windows/PlatformChoice.h"
 
+#include "platform/time/WaylandPresentation.h"
+#include "platform/time/X11FrameTimings.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QtGlobal>
@@ -34,6 +37,20 @@ void choosePlatformPlugin() {
 
 bool onWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+EventClock::Stamps stampsOfPlatform() {
+    return onWayland() ? EventClock::Stamps::monotonic : EventClock::Stamps::displayServer;
+}
+
+std::unique_ptr<PresentationClock> presentationFor(QWidget& window, const ServerTimeBase& base) {
+    if (onWayland()) {
+        return WaylandPresentation::onQtsConnection();
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        return std::make_unique<X11FrameTimings>(window, base);
+    }
+    return nullptr;
 }
 
 } // namespace platform

@@ -1,8 +1,20 @@
 #pragma once
 
+#include "platform/time/EventClock.h"
+#include "platform/time/PresentationClock.h"
+
+#include <memory>
 #include <string>
 
+class QWidget;
+
 namespace platform {
+
+class ServerTimeBase;
+
+// What the desktop the program runs on is and tells, chosen here once at
+// start-up: the Qt platform plugin, the clock the input events are stamped on,
+// and who tells when a picture's frame was presented.
 
 // The display variables of the environment; an unset variable reads as empty.
 struct DisplayEnvironment {
@@ -18,11 +30,21 @@ struct DisplayEnvironment {
 // Empty when there is no display at all: Qt then says why it cannot start.
 [[nodiscard]] std::string platformPluginFor(const DisplayEnvironment& environment);
 
-// Sets QT_QPA_PLATFORM for this process when the user has not set it. To be
-// called before the application object is made.
+// Sets QT_QPA_PLATFORM for this process when the user has not set it. To be called before the
+// application object is made.
 void choosePlatformPlugin();
 
-// Whether the application runs on Wayland's own platform plugin, not on XWayland.
+// Whether the application runs on Wayland's own platform plugin, not on Xwayland.
 [[nodiscard]] bool onWayland();
+
+// The clock the input events' stamps count on the platform the application runs on.
+[[nodiscard]] EventClock::Stamps stampsOfPlatform();
+
+// Who tells when the pictures drawn in this window were presented, on the
+// platform the application runs on: wp_presentation natively on Wayland, X11
+// frame timings (by the X server's time, put on the steady clock by `base`)
+// on X11; nothing where the desktop offers neither.
+[[nodiscard]] std::unique_ptr<PresentationClock> presentationFor(QWidget& window,
+                                                                 const ServerTimeBase& base);
 
 } // namespace platform

@@ -1,5 +1,6 @@
-#include "platform/time/PresentationClock.h"
+#include "platform/time/EventClock.h"
 #include "platform/time/SteadyClock.h"
+#include "platform/time/WaylandPresentation.h"
 #include "platform/windows/Application.h"
 
 #include <QEventLoop>
@@ -13,12 +14,13 @@
 #include <optional>
 
 // Run on a Wayland compositor that offers wp_presentation, by the application object the
-// program uses, so that the frames are watched as the program's are.
+// program uses and a clock handed the presentation, so that the frames are watched as the
+// program's are.
 
 namespace {
 
 platform::PresentationClock* frames() {
-    return static_cast<platform::Application*>(qApp)->presentation();
+    return static_cast<platform::Application*>(qApp)->eventClock()->presentation();
 }
 
 struct Told {
@@ -99,6 +101,11 @@ TEST_F(WaylandPresentation, WithNothingDrawnInTheEventItIsToldAtOnceThatNothingI
 
 int main(int argc, char** argv) {
     platform::Application application(argc, argv);
+    platform::EventClock clock(nullptr, platform::EventClock::Stamps::monotonic);
+    clock.presentWith(platform::WaylandPresentation::onQtsConnection());
+    application.timeEventsBy(&clock);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    application.timeEventsBy(nullptr);
+    return status;
 }

@@ -34,3 +34,8 @@ def frametap():
 def presentation_tests():
     """The test program of the presentation clock, run on a Wayland compositor."""
     return _path("BLITZSTOPP_PRESENTATION_TESTS", "build/tests/wayland/wayland_presentation_tests")
+
+
+def frame_timings_tests():
+    """The test program of the X11 frame timings, run on an X display."""
+    return _path("BLITZSTOPP_FRAME_TIMINGS_TESTS", "build/tests/x11/x11_frame_timings_tests")

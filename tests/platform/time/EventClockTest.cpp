@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -208,16 +209,16 @@ TEST(EventClock, OnWaylandAStampFromTheFutureIsTimedWhenItsHandlerAsks) {
 // A desktop that tells a frame's presentation when the test says so.
 class HeldPresentation final : public platform::PresentationClock {
 public:
-    void drawing(QWindow& /*window*/) override {}
-    void handled() override {}
+    bool tells() const override { return true; }
     void whenShown(Presented told) override { presented = std::move(told); }
     Presented presented;
 };
 
 TEST(EventClock, WhereTheDesktopTellsFramesThePictureIsTimedAtItsPresentationFromTheLoop) {
     EventClock clock(nullptr, EventClock::Stamps::monotonic);
-    HeldPresentation frames;
-    clock.presentWith(&frames);
+    auto held = std::make_unique<HeldPresentation>();
+    HeldPresentation& frames = *held;
+    clock.presentWith(std::move(held));
     std::optional<double> shown;
     ASSERT_TRUE(clock.tellsShown([&shown](game::DateTime at) { shown = milliseconds(at); }));
     ASSERT_TRUE(frames.presented);

@@ -26,8 +26,9 @@ class MonotonicStampConversion : public ::testing::TestWithParam<StampCase> {};
 TEST_P(MonotonicStampConversion, PutsTheStampOnTheSteadyClockOrRefusesIt) {
     const StampCase& c = GetParam();
     const std::uint32_t stamp = c.stampOverride.value_or(stampAt(c.pressedAt));
-    const std::optional<double> at = platform::monotonicEventTime(stamp, c.receivedAt);
-    EXPECT_EQ(platform::monotonicRefusal(stamp, c.receivedAt), c.refusal) << c.what;
+    const platform::StampReading reading = platform::readMonotonicStamp(stamp, c.receivedAt);
+    const std::optional<double> at = reading.moment;
+    EXPECT_EQ(reading.refusal, c.refusal) << c.what;
     ASSERT_EQ(at.has_value(), c.refusal == platform::StampRefusal::none) << c.what;
     if (at) {
         // The middle of the stamp's millisecond.

@@ -47,8 +47,9 @@ TEST_P(StampConversion, PutsTheStampOnTheSteadyClockOrRefusesIt) {
     ServerTimeBase base;
     calibrateOver(base, server, 10'000);
     const std::uint32_t stamp = c.stampOverride.value_or(server.stamp(c.pressedAt));
-    const std::optional<double> at = base.eventTime(stamp, c.receivedAt);
-    EXPECT_EQ(base.refusal(stamp, c.receivedAt), c.refusal) << c.what;
+    const platform::StampReading reading = base.read(stamp, c.receivedAt);
+    const std::optional<double> at = reading.moment;
+    EXPECT_EQ(reading.refusal, c.refusal) << c.what;
     ASSERT_EQ(at.has_value(), c.refusal == StampRefusal::none) << c.what;
     if (at) {
         // Within the stamp's millisecond, whose middle it takes.
@@ -80,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ServerTimeBase, WithoutCalibrationNoStampIsTrusted) {
     const ServerTimeBase base;
     EXPECT_FALSE(base.calibrated());
-    EXPECT_FALSE(base.eventTime(12'345, 12'345).has_value());
-    EXPECT_EQ(base.refusal(12'345, 12'345), StampRefusal::noCalibration);
+    EXPECT_FALSE(base.read(12'345, 12'345).moment.has_value());
+    EXPECT_EQ(base.read(12'345, 12'345).refusal, StampRefusal::noCalibration);
     EXPECT_FALSE(base.steadyAt(12'345.5).has_value());
 }
 
@@ -129,7 +130,7 @@ TEST(ServerTimeBase, TwoEventsOfOneServerMillisecondGetTheSameMoment) {
     ServerTimeBase base;
     calibrateOver(base, server, 0);
     const std::uint32_t stamp = server.stamp(700.2);
-    EXPECT_EQ(base.eventTime(stamp, 700.9), base.eventTime(stamp, 701.6));
+    EXPECT_EQ(base.read(stamp, 700.9).moment, base.read(stamp, 701.6).moment);
 }
 
 TEST(ServerTimeBase, AHandledRequestIsPlacedWithinItsRoundTripAndItsServerMillisecond) {

@@ -1,6 +1,6 @@
 #include "platform/windows/MessageBoxes.h"
 #include "game/GameError.h"
-#include "platform/windows/HandlerGuard.h"
+#include "platform/handlers/HandlerGuard.h"
 
 #include <QApplication>
 #include <QLabel>

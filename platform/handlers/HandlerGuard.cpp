@@ -1,15 +1,10 @@
-#include "platform/windows/HandlerGuard.h"
+#include "platform/handlers/HandlerGuard.h"
 
 #include "platform/codecs/Cp1252.h"
-#include "platform/windows/MessageBoxes.h"
 
 #include <exception>
 
 namespace platform {
-
-void runHandler(const std::function<void()>& handler) {
-    runHandler(handler, [](const QString& text) { showErrorBox(text); });
-}
 
 void runHandler(const std::function<void()>& handler, const ErrorReport& report) {
     try {

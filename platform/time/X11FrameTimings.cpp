@@ -1,8 +1,12 @@
-#include "platform/time/FramePresentation.h"
+#include "platform/time/X11FrameTimings.h"
+
+#include "platform/time/ServerTimeBase.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <xcb/sync.h>
@@ -13,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -37,8 +42,8 @@ xcb_atom_t internAtom(xcb_connection_t* connection, std::string_view name) {
 }
 
 // A property of 32-bit items, empty where it is missing or of another format.
-std::vector<std::uint32_t> property(xcb_connection_t* connection, xcb_window_t window,
-                                    xcb_atom_t name) {
+std::vector<std::uint32_t> propertyItems(xcb_connection_t* connection, xcb_window_t window,
+                                         xcb_atom_t name) {
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, name, XCB_ATOM_ANY, 0, 1024), nullptr);
     std::vector<std::uint32_t> items;
@@ -50,33 +55,61 @@ std::vector<std::uint32_t> property(xcb_connection_t* connection, xcb_window_t w
     return items;
 }
 
+// Whether the root window's _NET_SUPPORTED names this atom.
+bool supported(xcb_connection_t* connection, std::string_view atom) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const std::vector<std::uint32_t> names =
+        propertyItems(connection, screen->root, internAtom(connection, "_NET_SUPPORTED"));
+    const xcb_atom_t wanted = internAtom(connection, atom);
+    return wanted != XCB_ATOM_NONE && std::find(names.begin(), names.end(), wanted) != names.end();
+}
+
 xcb_sync_int64_t syncValue(std::uint64_t value) {
     return {static_cast<std::int32_t>(value >> 32), static_cast<std::uint32_t>(value)};
 }
 
 } // namespace
 
-std::unique_ptr<FramePresentation> FramePresentation::forWindow(QWindow& window) {
+X11FrameTimings::X11FrameTimings(QWidget& window, const ServerTimeBase& base)
+    : window(window), base(base) {
+    window.installEventFilter(this);
+}
+
+X11FrameTimings::~X11FrameTimings() {
+    if (sync && QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+}
+
+bool X11FrameTimings::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window && event->type() == QEvent::Show) {
+        window.removeEventFilter(this);
+        sync = setUp(window);
+        if (sync) {
+            QCoreApplication::instance()->installNativeEventFilter(this);
+        }
+    }
+    return false;
+}
+
+std::optional<X11FrameTimings::Sync> X11FrameTimings::setUp(QWidget& window) {
     const auto* x11 =
         qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (connection == nullptr || window.handle() == nullptr) {
-        return nullptr;
+    if (connection == nullptr || window.windowHandle() == nullptr ||
+        window.windowHandle()->handle() == nullptr) {
+        return std::nullopt;
     }
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const auto id = static_cast<xcb_window_t>(window.windowHandle()->winId());
     const Atoms atoms{internAtom(connection, "_NET_WM_FRAME_DRAWN"),
                       internAtom(connection, "_NET_WM_FRAME_TIMINGS"),
                       internAtom(connection, "WM_PROTOCOLS"),
                       internAtom(connection, "_NET_WM_SYNC_REQUEST")};
     const xcb_atom_t counters = internAtom(connection, "_NET_WM_SYNC_REQUEST_COUNTER");
-    const std::vector<std::uint32_t> supported =
-        property(connection, screen->root, internAtom(connection, "_NET_SUPPORTED"));
-    const std::vector<std::uint32_t> qtCounters = property(connection, id, counters);
-    const bool offered =
-        std::find(supported.begin(), supported.end(), atoms.frameTimings) != supported.end();
-    if (!offered || qtCounters.size() != 1 || atoms.frameDrawn == XCB_ATOM_NONE) {
-        return nullptr;
+    const std::vector<std::uint32_t> qtCounters = propertyItems(connection, id, counters);
+    if (!supported(connection, "_NET_WM_FRAME_TIMINGS") || qtCounters.size() != 1 ||
+        atoms.frameDrawn == XCB_ATOM_NONE) {
+        return std::nullopt;
     }
     // Qt's counter stays first, for the basic protocol; ours, second, makes it the extended one.
     const xcb_sync_counter_t extended = xcb_generate_id(connection);
@@ -85,41 +118,38 @@ std::unique_ptr<FramePresentation> FramePresentation::forWindow(QWindow& window)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, counters, XCB_ATOM_CARDINAL, 32,
                         both.size(), both.data());
     xcb_flush(connection);
-    return std::unique_ptr<FramePresentation>(
-        new FramePresentation(connection, id, extended, atoms));
+    return Sync{connection, id, extended, atoms};
 }
 
-FramePresentation::FramePresentation(void* connection, std::uint32_t window, std::uint32_t counter,
-                                     const Atoms& atoms)
-    : connection(connection), window(window), counter(counter), atoms(atoms) {
-    QCoreApplication::instance()->installNativeEventFilter(this);
+bool X11FrameTimings::tells() const {
+    return sync.has_value() && base.calibrated();
 }
 
-FramePresentation::~FramePresentation() {
-    if (QCoreApplication::instance() != nullptr) {
-        QCoreApplication::instance()->removeNativeEventFilter(this);
+void X11FrameTimings::setCounter(std::uint64_t value) {
+    serial = value;
+    xcb_sync_set_counter(xcb(sync->connection), sync->counter, syncValue(value));
+    xcb_flush(xcb(sync->connection));
+}
+
+void X11FrameTimings::pictureComing() {
+    if (sync) {
+        // Odd while drawing: the compositor holds the window's frame until it is whole.
+        setCounter(serial % 2 == 0 ? serial + 1 : serial);
     }
 }
 
-void FramePresentation::setCounter(std::uint64_t value) {
-    serial = value;
-    xcb_sync_set_counter(xcb(connection), counter, syncValue(value));
-    xcb_flush(xcb(connection));
-}
-
-void FramePresentation::pictureComing() {
-    // Odd while drawing: the compositor holds the window's frame until it is whole.
-    setCounter(serial % 2 == 0 ? serial + 1 : serial);
-}
-
-void FramePresentation::pictureDrawn(Presented told) {
+void X11FrameTimings::whenShown(Presented told) {
+    if (!sync) {
+        told(std::nullopt);
+        return;
+    }
     setCounter(serial + (serial % 2 == 0 ? 2 : 1));
     watch.await(serial);
     presented = std::move(told);
 }
 
-bool FramePresentation::nativeEventFilter(const QByteArray& eventType, void* message,
-                                          qintptr* /*result*/) {
+bool X11FrameTimings::nativeEventFilter(const QByteArray& eventType, void* message,
+                                        qintptr* /*result*/) {
     if (eventType != "xcb_generic_event_t") {
         return false;
     }
@@ -128,16 +158,17 @@ bool FramePresentation::nativeEventFilter(const QByteArray& eventType, void* mes
         return false;
     }
     const auto* client = static_cast<const xcb_client_message_event_t*>(message);
-    if (client->window != window || client->format != 32) {
+    if (client->window != sync->window || client->format != 32) {
         return false;
     }
+    const Atoms& atoms = sync->atoms;
     MessageData data{};
     std::memcpy(data.data(), client->data.data32, sizeof data);
     if (client->type == atoms.protocols && data[0] == atoms.syncRequest && data[4] != 0) {
         // A resize the compositor waits on: ours is the counter it watches, so it is
         // raised once Qt has handled the resize and drawn it. Qt sees the request too.
         const std::uint64_t wanted = (std::uint64_t{data[3]} << 32) | data[2];
-        QTimer::singleShot(0, [this, wanted] { setCounter(std::max(serial, wanted)); });
+        QTimer::singleShot(0, this, [this, wanted] { setCounter(std::max(serial, wanted)); });
         return false;
     }
     if (client->type == atoms.frameDrawn) {
@@ -148,13 +179,15 @@ bool FramePresentation::nativeEventFilter(const QByteArray& eventType, void* mes
         const bool awaited = watch.awaiting();
         const std::optional<double> shown = watch.timings(frameTimings(data));
         if (awaited && !watch.awaiting() && presented) {
-            const Presented tell = std::move(presented);
-            presented = nullptr;
-            tell(shown);
+            std::exchange(presented, nullptr)(shown ? base.steadyAt(*shown) : std::nullopt);
         }
         return true;
     }
     return false;
+}
+
+bool x11FrameTimesOffered(void* connection) {
+    return supported(xcb(connection), "_NET_WM_FRAME_DRAWN");
 }
 
 } // namespace platform

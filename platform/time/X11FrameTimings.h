@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/time/FrameReports.h"
+#include "platform/time/PresentationClock.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
+namespace platform {
+
+class ServerTimeBase;
+
+// Extended frame synchronisation on X11 (_NET_WM_FRAME_DRAWN and
+// _NET_WM_FRAME_TIMINGS; mutter's, on X11 and Xwayland), for the one window that
+// shows the pictures: a second counter beside the one Qt sets up for resizing,
+// raised to an odd serial before a picture is drawn and to the next even one
+// after it, for which the compositor then tells when the frame was presented,
+// in the X server's time, which the time base puts on the steady clock.
+class X11FrameTimings final : public QObject,
+                              public QAbstractNativeEventFilter,
+                              public PresentationClock {
+public:
+    // Sets up once the window has its native window and before the desktop maps
+    // it, so that the compositor reads both counters at once. It tells nothing
+    // where the application is not on xcb, Qt set up no counter, the desktop
+    // offers no frame timings or the time base is not calibrated.
+    X11FrameTimings(QWidget& window, const ServerTimeBase& base);
+    ~X11FrameTimings() override;
+    X11FrameTimings(const X11FrameTimings&) = delete;
+    X11FrameTimings& operator=(const X11FrameTimings&) = delete;
+
+    [[nodiscard]] bool tells() const override;
+    void pictureComing() override;
+    void whenShown(Presented presented) override;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+    struct Atoms {
+        std::uint32_t frameDrawn = 0;
+        std::uint32_t frameTimings = 0;
+        std::uint32_t protocols = 0;
+        std::uint32_t syncRequest = 0;
+    };
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The window's part, once set up.
+    struct Sync {
+        void* connection; // xcb_connection_t, kept out of this header
+        std::uint32_t window;
+        std::uint32_t counter;
+        Atoms atoms;
+    };
+
+    [[nodiscard]] static std::optional<Sync> setUp(QWidget& window);
+    void setCounter(std::uint64_t value);
+
+    QWidget& window;
+    const ServerTimeBase& base;
+    std::optional<Sync> sync;
+    std::uint64_t serial = 0;
+    PresentationWatch watch;
+    Presented presented;
+};
+
+// Whether the compositor on this X connection (xcb_connection_t) gives X11 windows
+// frame times: _NET_WM_FRAME_DRAWN among the root window's _NET_SUPPORTED.
+[[nodiscard]] bool x11FrameTimesOffered(void* connection);
+
+} // namespace platform
