@@ -7,19 +7,49 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 
+#include <wayland-client.h>
+#include <xcb/xcb.h>
+
 namespace platform {
 
-std::string platformPluginFor(const DisplayEnvironment& environment) {
+namespace {
+
+// Asks through connections of its own, before Qt makes its.
+class OwnConnections final : public DesktopProbe {
+public:
+    bool x11FrameTimes() override {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        const bool told =
+            xcb_connection_has_error(connection) == 0 && x11FrameTimesOffered(connection);
+        xcb_disconnect(connection);
+        return told;
+    }
+
+    bool waylandPresentation() override {
+        wl_display* display = wl_display_connect(nullptr);
+        if (display == nullptr) {
+            return false;
+        }
+        const bool told = wpPresentationOffered(display);
+        wl_display_disconnect(display);
+        return told;
+    }
+};
+
+} // namespace
+
+std::string platformPluginFor(const DisplayEnvironment& environment, DesktopProbe& desktop) {
     if (!environment.qpaPlatform.empty()) {
         return environment.qpaPlatform;
     }
+    const bool wayland =
+        !environment.waylandDisplay.empty() || environment.sessionType == "wayland";
     if (!environment.x11Display.empty()) {
-        return "xcb";
+        const bool waylandTellsMore =
+            wayland && !desktop.x11FrameTimes() && desktop.waylandPresentation();
+        return waylandTellsMore ? "wayland" : "xcb";
     }
-    if (!environment.waylandDisplay.empty() || environment.sessionType == "wayland") {
-        return "wayland";
-    }
-    return {};
+    return wayland ? "wayland" : std::string{};
 }
 
 void choosePlatformPlugin() {
@@ -29,7 +59,8 @@ void choosePlatformPlugin() {
     if (!environment.qpaPlatform.empty()) {
         return;
     }
-    const std::string plugin = platformPluginFor(environment);
+    OwnConnections desktop;
+    const std::string plugin = platformPluginFor(environment, desktop);
     if (!plugin.empty()) {
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(plugin));
     }

@@ -24,14 +24,30 @@ struct DisplayEnvironment {
     std::string sessionType;    // XDG_SESSION_TYPE
 };
 
-// The Qt platform plugin the game runs on. The user's choice stands; otherwise
-// an X display wins, also under Wayland (XWayland), since only there do the
-// windows stand at their places and key presses carry the X server's time.
-// Empty when there is no display at all: Qt then says why it cannot start.
-[[nodiscard]] std::string platformPluginFor(const DisplayEnvironment& environment);
+// What the desktop tells about the frames it presents, asked only where the
+// answer decides.
+class DesktopProbe {
+public:
+    virtual ~DesktopProbe() = default;
+    // The compositor of the X display gives X11 windows frame times.
+    [[nodiscard]] virtual bool x11FrameTimes() = 0;
+    // The Wayland compositor offers wp_presentation.
+    [[nodiscard]] virtual bool waylandPresentation() = 0;
+};
 
-// Sets QT_QPA_PLATFORM for this process when the user has not set it. To be called before the
-// application object is made.
+// The Qt platform plugin the game runs on. The user's choice stands. Otherwise
+// an X display wins, since only there do the windows stand where the game puts
+// them, unless it is a Wayland compositor's Xwayland that gives its X11 windows
+// no frame times while its own windows get wp_presentation: there natively on
+// Wayland the lamp is timed at its presentation. Wayland without an X display
+// is Wayland. Empty when there is no display at all: Qt then says why it
+// cannot start.
+[[nodiscard]] std::string platformPluginFor(const DisplayEnvironment& environment,
+                                            DesktopProbe& desktop);
+
+// Sets QT_QPA_PLATFORM for this process when the user has not set it, asking
+// the desktop through its own connections. To be called before the application
+// object is made.
 void choosePlatformPlugin();
 
 // Whether the application runs on Wayland's own platform plugin, not on Xwayland.

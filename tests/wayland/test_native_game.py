@@ -1,32 +1,39 @@
-"""The real program natively on Wayland, under a headless mutter with no X server: it
-plays through its welcome window, a lamp and timed brakes, read over the accessibility
-bus, and a press is timed by its key's stamp, however late its handler runs, from the
-moment the game took for its lamp: mutter's presentation of the lamp's frame."""
+"""The real program natively on Wayland: under a headless mutter with no X server, or
+under a headless KWin 6 beside its Xwayland, where the program chooses Wayland itself
+since only there is the lamp's presentation told. It plays through its welcome window,
+a lamp and timed brakes, read over the accessibility bus, and a press is timed by its
+key's stamp, however late its handler runs, from the moment the game took for its lamp:
+the compositor's presentation of the lamp's frame."""
 
 import os
 import signal
+import sys
 import time
 import unittest
 
-from support import clockrecord, layout, paths
+from support import clockrecord, desktop, layout, paths
 from support.atspi_bus import BusTest, descendants, poll, text, wait_for_value
+from support.kwin import FakeKeyboard, KWinSession, kwin_6_missing
 from support.wayland_session import RemoteKeyboard, WaylandSession
 
 TIME_FIELDS = ("Zeit", "Zwei")
 RED = layout.LAMP_NAMES[0]
 ROUNDS_UNTIL_RED = 20
 HELD_FOR = 0.3  # seconds between the two keys, pressed while the program is stopped
+ON_KWIN = desktop.name() == "kwin"
+SKIPPED = 77  # CTest's SKIP_RETURN_CODE for this test
 
 
 class NativeWayland(BusTest):
-    """On the bus that BusTest shares; each test starts mutter and the program on it."""
+    """On the bus that BusTest shares; each test starts the compositor and the program."""
 
     def setUp(self):
-        self.session = self.enterContext(WaylandSession(
+        session = KWinSession if ON_KWIN else WaylandSession
+        self.session = self.enterContext(session(
             paths.program(), env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}))
         self.game = self.session.start()
         self.app = self.bus.application(self.game.pid)
-        self.keyboard = RemoteKeyboard()
+        self.keyboard = FakeKeyboard(self.session) if ON_KWIN else RemoteKeyboard()
         self.addCleanup(self.keyboard.close)
 
     def active(self, title):
@@ -99,7 +106,10 @@ class NativeWayland(BusTest):
         latest = pressed_k[1] - pressed_s[0] + 2
         self.assertTrue(earliest <= shown[1] - shown[0] <= latest,
                         f"shown {shown}, the keys {earliest:.1f} to {latest:.1f} ms apart")
-        # Timed from the lamp's moment, which mutter's presentation gave unless it came too late.
+        if ON_KWIN:
+            # Its Xwayland would have told nothing: only natively is the lamp presented.
+            self.assertEqual(lamp["source"], "presented", lamp)
+        # Timed from the lamp's moment, which the presentation gave unless it came too late.
         earliest, latest = pressed_s[0] - lamp["at"] - 2, pressed_s[1] - lamp["at"] + 2
         self.assertTrue(earliest <= shown[0] <= latest,
                         f"S shown {shown[0]}, pressed {earliest:.1f} to {latest:.1f} ms after the "
@@ -107,4 +117,7 @@ class NativeWayland(BusTest):
 
 
 if __name__ == "__main__":
+    if ON_KWIN and (missing := kwin_6_missing()):
+        print(f"skipped: {missing}")
+        sys.exit(SKIPPED)
     unittest.main()

@@ -23,7 +23,14 @@ X_SOCKETS = "/tmp/.X11-unix"
 class HeadlessMutter:
     """mutter --headless with the options given. told names the variables of its clients'
     environment that it sets (the X display, the Wayland socket); their values are in
-    self.told once it takes clients."""
+    self.told once it takes clients. Another compositor that starts a client of its
+    choosing takes the same calls by its own command."""
+
+    name = "mutter"
+
+    @staticmethod
+    def command(options, client):
+        return ["mutter", "--headless", *options, "--", *client]
 
     def __init__(self, options, env, folder, told, output=subprocess.DEVNULL, timeout=60):
         ready, hold = (os.path.join(folder, name) for name in ("mutter-ready", "mutter-hold"))
@@ -35,7 +42,7 @@ class HeadlessMutter:
         tell = " ".join(f'"${name}"' for name in told)
         command = f'printf "%s\\n" {tell} > "$0"; read -r _ < "$1"'
         self.process = subprocess.Popen(
-            ["mutter", "--headless", *options, "--", "sh", "-c", command, ready, hold],
+            self.command(options, ["sh", "-c", command, ready, hold]),
             env=env, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT)
         try:
             self.told = dict(zip(told, self._read(reader, len(told), timeout)))
@@ -50,9 +57,9 @@ class HeadlessMutter:
         deadline = time.monotonic() + timeout
         while said.count(b"\n") < lines:
             if self.process.poll() is not None:
-                raise AssertionError(f"mutter ended with {self.process.returncode}")
+                raise AssertionError(f"{self.name} ended with {self.process.returncode}")
             if time.monotonic() > deadline:
-                raise AssertionError("mutter took no clients")
+                raise AssertionError(f"{self.name} took no clients")
             # Woken by what the command writes; the short wait only looks after mutter.
             if select.select([reader], [], [], 0.5)[0]:
                 said += os.read(reader, 4096)
@@ -61,7 +68,7 @@ class HeadlessMutter:
     def stop(self):
         stop(self.process)
         if self.hold is not None:
-            os.close(self.hold)  # mutter's command, if still there, ends on it
+            os.close(self.hold)  # the client command, if still there, ends on it
             self.hold = None
 
 

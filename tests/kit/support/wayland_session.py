@@ -65,11 +65,15 @@ class WaylandSession:
             env.pop(name, None)
         self.mutter_output = tempfile.TemporaryFile()
         try:
-            self.mutter = HeadlessMutter(
-                ["--wayland", "--no-x11", "--virtual-monitor", SCREEN],
-                env, self.home, ("WAYLAND_DISPLAY",), output=self.mutter_output, timeout=30)
+            self.mutter = self.compositor(env)
         except AssertionError as failure:
             raise AssertionError(f"{failure}: {self.mutter_said()}") from None
+
+    def compositor(self, env):
+        """The compositor, started; a session on another takes its place here."""
+        return HeadlessMutter(["--wayland", "--no-x11", "--virtual-monitor", SCREEN],
+                              env, self.home, ("WAYLAND_DISPLAY",), output=self.mutter_output,
+                              timeout=30)
 
     def __exit__(self, exc_type, *exc):
         if self.game and self.game.poll() is None:
@@ -79,7 +83,8 @@ class WaylandSession:
             if self.output:
                 print(f"the program's output:\n{self.said()[-4000:]}", file=sys.stderr)
             if self.mutter_output:
-                print(f"mutter's output:\n{self.mutter_said()[-4000:]}", file=sys.stderr)
+                print(f"{self.mutter.name if self.mutter else 'the compositor'}'s output:\n"
+                      f"{self.mutter_said()[-4000:]}", file=sys.stderr)
         if self.mutter:
             self.mutter.stop()
         for log in (self.output, self.mutter_output):
