@@ -13,10 +13,9 @@ import shutil
 import socket
 import struct
 import subprocess
-import time
 
 from support.mutter import HeadlessMutter
-from support.wayland_session import KEY_CODES, SCREEN, WaylandSession
+from support.wayland_session import SCREEN, WaylandSession, press_key, press_keys
 
 KWIN = "kwin_wayland"
 FAKE_INPUT = "org_kde_kwin_fake_input"
@@ -145,20 +144,9 @@ class FakeKeyboard:
     def close(self):
         self.wire.close()
 
-    def _key(self, code, pressed):
+    def _notify(self, code, pressed):
         self.wire.send(self.fake_input, 10, code, 1 if pressed else 0)  # keyboard_key
         self.wire.roundtrip()
 
-    def press(self, key):
-        """Presses and releases a key; returns the CLOCK_MONOTONIC milliseconds between
-        which KWin took the press, and so stamped it."""
-        code = KEY_CODES[key]
-        before = time.monotonic() * 1000
-        self._key(code, True)
-        after = time.monotonic() * 1000
-        self._key(code, False)
-        return before, after
-
-    def keys(self, *keys):
-        for key in keys:
-            self.press(key)
+    press = press_key
+    keys = press_keys

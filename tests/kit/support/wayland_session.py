@@ -129,6 +129,23 @@ class WaylandSession:
         return self._read(self.mutter_output)
 
 
+def press_key(keyboard, key):
+    """Presses and releases a key through keyboard._notify(code, pressed), which returns
+    once the compositor has taken it; returns the CLOCK_MONOTONIC milliseconds between
+    which the compositor took the press, and so stamped it."""
+    code = KEY_CODES[key]
+    before = time.monotonic() * 1000
+    keyboard._notify(code, True)
+    after = time.monotonic() * 1000
+    keyboard._notify(code, False)
+    return before, after
+
+
+def press_keys(keyboard, *keys):
+    for key in keys:
+        keyboard.press(key)
+
+
 class RemoteKeyboard:
     """Keys pressed through mutter's remote desktop session; the keyboard focus decides
     which window gets them."""
@@ -167,16 +184,5 @@ class RemoteKeyboard:
         self._call(self.session, SESSION_INTERFACE, "NotifyKeyboardKeycode",
                    GLib.Variant("(ub)", (code, pressed)))
 
-    def press(self, key):
-        """Presses and releases a key; returns the CLOCK_MONOTONIC milliseconds between
-        which mutter took the press, and so stamped it."""
-        code = KEY_CODES[key]
-        before = time.monotonic() * 1000
-        self._notify(code, True)
-        after = time.monotonic() * 1000
-        self._notify(code, False)
-        return before, after
-
-    def keys(self, *keys):
-        for key in keys:
-            self.press(key)
+    press = press_key
+    keys = press_keys
