@@ -49,6 +49,9 @@ class KWinSession(WaylandSession):
         # Settings of its own, as mutter's: no key repeat of the compositor's.
         with open(os.path.join(self.home, "kcminputrc"), "w") as settings:
             settings.write("[Keyboard]\nKeyRepeat=nothing\n")
+        # Fake input is KWin's to grant to the programs a desktop entry names; a
+        # test's compositor grants it to every client.
+        env = dict(env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1")
         width, height = SCREEN.split("x")
         return HeadlessKWin(["--width", width, "--height", height, "--no-lockscreen"], env,
                             self.home, ("WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY"),
