@@ -3,6 +3,7 @@
 #include "platform/time/X11FrameTimings.h"
 #include "platform/windows/Application.h"
 
+#include <QPalette>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -42,6 +43,7 @@ protected:
     void SetUp() override {
         clock.presentWith(std::make_unique<platform::X11FrameTimings>(window, clock.timeBase()));
         application().timeEventsBy(&clock);
+        window.setAutoFillBackground(true);
         window.resize(240, 120);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -56,6 +58,10 @@ protected:
     double draw() {
         frames().pictureComing();
         const double drawnAt = platform::steadyMilliseconds();
+        // Pixels of its own: a compositor may present no frame where nothing changed.
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, Qt::red);
+        window.setPalette(palette);
         window.repaint();
         frames().whenShown([this](std::optional<double> at) {
             told = {true, at, platform::steadyMilliseconds()};
