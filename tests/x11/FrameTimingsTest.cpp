@@ -60,7 +60,8 @@ protected:
         const double drawnAt = platform::steadyMilliseconds();
         // Pixels of its own: a compositor may present no frame where nothing changed.
         QPalette palette = window.palette();
-        palette.setColor(QPalette::Window, Qt::red);
+        palette.setColor(QPalette::Window,
+                         palette.color(QPalette::Window) == Qt::red ? Qt::blue : Qt::red);
         window.setPalette(palette);
         window.repaint();
         frames().whenShown([this](std::optional<double> at) {
@@ -79,10 +80,16 @@ TEST_F(X11FrameTimings, WhatTheWindowDrawsIsPresentedAfterItWasDrawn) {
         GTEST_SKIP() << "no compositor tells frame timings here";
     }
     ASSERT_TRUE(frames().tells());
+    // mutter 48 tells the frames of a window it has just mapped without their
+    // presentation: drawn again until one is told with it.
+    const double until = platform::steadyMilliseconds() + 10'000;
     double drawnAt = 0;
-    QTimer::singleShot(0, &window, [&] { drawnAt = draw(); });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return told.told; }, 10'000));
-    ASSERT_TRUE(told.presentedAt.has_value()) << "the compositor could not tell";
+    do {
+        told = {};
+        QTimer::singleShot(0, &window, [&] { drawnAt = draw(); });
+        ASSERT_TRUE(QTest::qWaitFor([this] { return told.told; }, 10'000));
+    } while (!told.presentedAt && platform::steadyMilliseconds() < until);
+    ASSERT_TRUE(told.presentedAt.has_value()) << "the compositor told no presentation";
     EXPECT_GT(*told.presentedAt, drawnAt);
     EXPECT_LT(*told.presentedAt, told.toldAt);
 }
