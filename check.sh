@@ -53,6 +53,15 @@ beside=$!
 suite=0
 ctest --test-dir build --output-on-failure -j "$jobs" || suite=$?
 
+# The benchmark once, quickly, by the README's own command: its figures mean nothing here,
+# but a command that fails for a newcomer fails the suite.
+bench_log=build/bench-quick.log
+if ! ./bench.sh --quick >"$bench_log" 2>&1; then
+    echo "./bench.sh --quick failed:"
+    tail -n 40 "$bench_log"
+    suite=1
+fi
+
 beside_status=0
 wait "$beside" || beside_status=$?
 if [ "$beside_status" -ne 0 ]; then

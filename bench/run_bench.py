@@ -489,7 +489,8 @@ def main():
     unknown = set(args.conditions) - {*REACTION_CONDITIONS, MUTTER}
     if unknown:
         parser.error(f"no reaction condition {', '.join(sorted(unknown))}")
-    for name in ("programs", "game", "cues", "report"):
+    # The programs are started from other folders (the game's from its cues').
+    for name in ("programs", "xdriver", "frametap", "game", "cues", "report"):
         if getattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
 
