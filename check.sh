@@ -30,14 +30,17 @@ sanitized() {
 fuzzed() {
     cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null || return
     cmake --build build-fuzz -j "$jobs" || return
-    local fuzz_targets=(wave_check jpeg cp1252 name_field to_int32)
-    for target in "${fuzz_targets[@]}"; do
+    # The targets are the folders of the seed corpus; the fuzz build stops on one without a target.
+    local corpus target passed=0
+    for corpus in fuzz/corpus/*/; do
+        target=$(basename "$corpus")
         if ! tools/fuzz.sh "$target" 12 >"build-fuzz/$target.log" 2>&1; then
             tail -n 40 "build-fuzz/$target.log"
             return 1
         fi
+        passed=$((passed + 1))
     done
-    echo "fuzz targets: ${#fuzz_targets[@]} passed, 0 failed"
+    echo "fuzz targets: $passed passed, 0 failed"
 }
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLITZSTOPP_TESTS=ON \
