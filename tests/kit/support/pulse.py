@@ -29,6 +29,16 @@ RECORDED_SINK = f"rate={RATE} channels=1 format=s16le norewinds=1"
 SHIFT_VARIABLE = "RECORDER_SHIFT_MS"
 
 
+def accepting(path):
+    """Whether a server listens on the Unix socket at path."""
+    with socket.socket(socket.AF_UNIX) as probe:
+        try:
+            probe.connect(path)
+        except OSError:
+            return False
+    return True
+
+
 class SoundFolder:
     """A temp folder for a sound server's socket, runtime files and the clients'
     configuration, which never autospawns a server of its own."""
@@ -175,7 +185,9 @@ class PipeWireServer(SoundServer):
         env = self.server_env()
         env["PIPEWIRE_RUNTIME_DIR"] = self.runtime
         self.spawn(["pipewire"], env)
-        self.wait_for(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")),
+        # Accepting, not only there: a server killed as by a crash leaves its socket behind,
+        # and wireplumber gives up at once on a socket that no server listens on.
+        self.wait_for(lambda: accepting(os.path.join(self.runtime, "pipewire-0")),
                       "pipewire's socket")
         self.spawn(["wireplumber"], env)
         self.spawn(["pipewire-pulse"], env)
