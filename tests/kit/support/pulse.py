@@ -29,16 +29,6 @@ RECORDED_SINK = f"rate={RATE} channels=1 format=s16le norewinds=1"
 SHIFT_VARIABLE = "RECORDER_SHIFT_MS"
 
 
-def accepting(path):
-    """Whether a server listens on the Unix socket at path."""
-    with socket.socket(socket.AF_UNIX) as probe:
-        try:
-            probe.connect(path)
-        except OSError:
-            return False
-    return True
-
-
 class SoundFolder:
     """A temp folder for a sound server's socket, runtime files and the clients'
     configuration, which never autospawns a server of its own."""
@@ -184,10 +174,13 @@ class PipeWireServer(SoundServer):
     def begin(self):
         env = self.server_env()
         env["PIPEWIRE_RUNTIME_DIR"] = self.runtime
+        # A server killed as by a crash leaves its socket behind; the wait below is for the
+        # new server's, since wireplumber gives up at once on one that nobody listens on.
+        socket_path = os.path.join(self.runtime, "pipewire-0")
+        if os.path.exists(socket_path):
+            os.unlink(socket_path)
         self.spawn(["pipewire"], env)
-        # Accepting, not only there: a server killed as by a crash leaves its socket behind,
-        # and wireplumber gives up at once on a socket that no server listens on.
-        self.wait_for(lambda: accepting(os.path.join(self.runtime, "pipewire-0")),
+        self.wait_for(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")),
                       "pipewire's socket")
         self.spawn(["wireplumber"], env)
         self.spawn(["pipewire-pulse"], env)
