@@ -30,14 +30,17 @@ sanitized() {
 fuzzed() {
     cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null || return
     cmake --build build-fuzz -j "$jobs" || return
-    local fuzz_targets=(wave_check jpeg cp1252 name_field to_int32)
-    for target in "${fuzz_targets[@]}"; do
+    # The targets are the folders of the seed corpus; the fuzz build stops on one without a target.
+    local corpus target passed=0
+    for corpus in fuzz/corpus/*/; do
+        target=$(basename "$corpus")
         if ! tools/fuzz.sh "$target" 12 >"build-fuzz/$target.log" 2>&1; then
             tail -n 40 "build-fuzz/$target.log"
             return 1
         fi
+        passed=$((passed + 1))
     done
-    echo "fuzz targets: ${#fuzz_targets[@]} passed, 0 failed"
+    echo "fuzz targets: $passed passed, 0 failed"
 }
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLITZSTOPP_TESTS=ON \
@@ -52,6 +55,15 @@ beside=$!
 
 suite=0
 ctest --test-dir build --output-on-failure -j "$jobs" || suite=$?
+
+# The benchmark once, quickly, by the README's own command: its figures mean nothing here,
+# but a command that fails for a newcomer fails the suite.
+bench_log=build/bench-quick.log
+if ! ./bench.sh --quick >"$bench_log" 2>&1; then
+    echo "./bench.sh --quick failed:"
+    tail -n 40 "$bench_log"
+    suite=1
+fi
 
 beside_status=0
 wait "$beside" || beside_status=$?

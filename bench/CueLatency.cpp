@@ -6,12 +6,12 @@
 //
 //   bench_cues [--trials N] [--buffer MS]
 
+#include "JsonLine.h"
 #include "bench/CueLength.h"
 #include "bench/PreparedCue.h"
 #include "game/SoundCue.h"
 #include "platform/sound/SoundCuePlayer.h"
-#include "tests/kit/driver/BenchClock.h"
-#include "tests/kit/driver/JsonLine.h"
+#include "platform/time/SteadyMilliseconds.h"
 
 #include <QApplication>
 #include <QTest>
@@ -69,7 +69,9 @@ public:
     [[nodiscard]] double firstSound() const { return heard; }
     [[nodiscard]] double recordingLatencyMs() const { return latency; }
     // Whether nothing has sounded for the last ms milliseconds.
-    [[nodiscard]] bool quietFor(double ms) const { return kit::steadyMs() - lastSound > ms; }
+    [[nodiscard]] bool quietFor(double ms) const {
+        return platform::steadyMilliseconds() - lastSound > ms;
+    }
 
 private:
     void record() {
@@ -79,7 +81,7 @@ private:
             if (pa_simple_read(stream, piece.data(), piece.size() * 2, &error) < 0) {
                 return;
             }
-            const double arrived = kit::steadyMs();
+            const double arrived = platform::steadyMilliseconds();
             if (++pieces % 100 == 0) {
                 latency = static_cast<double>(pa_simple_get_latency(stream, &error)) / 1000.0;
             }
@@ -130,7 +132,7 @@ int main(int argc, char** argv) {
     platform::SoundCuePlayer player;
     double startedAt = -1;
     QObject::connect(&player, &platform::SoundCuePlayer::started,
-                     [&startedAt] { startedAt = kit::steadyMs(); });
+                     [&startedAt] { startedAt = platform::steadyMilliseconds(); });
     const char* const cue = game::brakeCue;
     const int cueMs = bench::cueLengthMs(cue);
     bench::PreparedCue perCue(cue, bench::PreparedCue::Stream::perCue, bufferMs);
@@ -147,7 +149,7 @@ int main(int argc, char** argv) {
         for (const Path& path : paths) {
             startedAt = -1;
             monitor.mark();
-            const double start = kit::steadyMs();
+            const double start = platform::steadyMilliseconds();
             path.start();
             static_cast<void>(
                 QTest::qWaitFor([&monitor] { return monitor.firstSound() >= 0; }, 3000));

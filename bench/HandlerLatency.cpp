@@ -9,14 +9,14 @@
 //       sound server (PULSE_SERVER) to compare.
 
 #include "FakeServices.h"
+#include "JsonLine.h"
 #include "bench/CueLength.h"
 #include "game/GameState.h"
 #include "platform/controls/PushButton.h"
 #include "platform/sound/SoundCuePlayer.h"
 #include "platform/time/QtLightTimer.h"
 #include "platform/time/SteadyClock.h"
-#include "tests/kit/driver/BenchClock.h"
-#include "tests/kit/driver/JsonLine.h"
+#include "platform/time/SteadyMilliseconds.h"
 #include "ui/Ampel.h"
 
 #include <QAction>
@@ -105,9 +105,9 @@ private:
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
         QKeyEvent down(QEvent::KeyPress, press.key, Qt::NoModifier, press.text);
         QKeyEvent up(QEvent::KeyRelease, press.key, Qt::NoModifier, press.text);
-        const double before = kit::steadyMs();
+        const double before = platform::steadyMilliseconds();
         QApplication::sendEvent(target, &down);
-        const double after = kit::steadyMs();
+        const double after = platform::steadyMilliseconds();
         QApplication::sendEvent(target, &up);
         return after - before;
     }

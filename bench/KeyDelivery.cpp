@@ -3,8 +3,8 @@
 // (server time, milliseconds of the same monotonic clock): one line of JSON per
 // key. Shows how a key's way from the X server into a Qt handler behaves with
 // none of the game's code on it.
-#include "tests/kit/driver/BenchClock.h"
-#include "tests/kit/driver/JsonLine.h"
+#include "JsonLine.h"
+#include "platform/time/SteadyMilliseconds.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,7 +15,7 @@ namespace {
 class KeyWindow final : public QWidget {
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        const double handled = kit::steadyMs();
+        const double handled = platform::steadyMilliseconds();
         kit::JsonLine()
             .add("handled_ms", handled)
             .add("server_ms", static_cast<double>(event->timestamp()))

@@ -7,9 +7,9 @@
 //   bench_timer [--short N] [--long M]
 //       N intervals drawn from 20 to 500 ms (log-uniform), then M of 2 to 12 s.
 
+#include "JsonLine.h"
 #include "platform/time/QtLightTimer.h"
-#include "tests/kit/driver/BenchClock.h"
-#include "tests/kit/driver/JsonLine.h"
+#include "platform/time/SteadyMilliseconds.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -55,12 +55,13 @@ public:
     void start(std::int32_t milliseconds) {
         requested = milliseconds;
         arm(milliseconds);
-        armedAt = kit::steadyMs(); // after arming: a tick can only look later than it was
+        // After arming: a tick can only look later than it was.
+        armedAt = platform::steadyMilliseconds();
         waiting = true;
     }
 
     void tick() {
-        const double at = kit::steadyMs();
+        const double at = platform::steadyMilliseconds();
         disarm();
         if (!waiting) {
             return;
@@ -91,12 +92,12 @@ private:
 void sleepEach(const std::vector<std::int32_t>& plan) {
     for (const std::int32_t ms : plan) {
         const timespec interval{ms / 1000, static_cast<long>(ms % 1000) * 1'000'000L};
-        const double before = kit::steadyMs();
+        const double before = platform::steadyMilliseconds();
         clock_nanosleep(CLOCK_MONOTONIC, 0, &interval, nullptr);
         kit::JsonLine()
             .add("timer", "nanosleep")
             .add("requested", ms)
-            .add("actual", kit::steadyMs() - before)
+            .add("actual", platform::steadyMilliseconds() - before)
             .print();
     }
 }

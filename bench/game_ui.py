@@ -3,79 +3,49 @@ its lamps and buttons are on the screen, and what its fields show."""
 
 import time
 
-import pyatspi
-
 from support import layout
+from support.atspi_bus import BusReader, descendants, poll, text
 
 PLAYER_FIELDS = {1: {"time": "Zeit", "total": "points1"}, 2: {"time": "Zwei", "total": "points2"}}
-
-
-def _walk(node, depth=0):
-    yield node
-    if depth > 12:
-        return
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from _walk(child, depth + 1)
-
-
-def _extents(node):
-    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return box.x, box.y, box.width, box.height
+BRAKE_BUTTONS = {1: "stop", 2: "stop2"}
 
 
 class GameUi:
-    def __init__(self, timeout=20):
-        frame = self._find_frame(timeout)
-        self.lamps, self.buttons, texts = {}, [], []
-        for node in _walk(frame):
-            role = node.getRole()
-            if role == pyatspi.ROLE_PUSH_BUTTON:
-                self.buttons.append((node.name, _extents(node)))
-            elif node.name in layout.LAMP_NAMES and node.name not in self.lamps:
-                self.lamps[node.name] = _extents(node)
-            elif role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
-                texts.append((node, _extents(node)))
-        red = self.lamps[layout.LAMP_NAMES[0]]
-        red_box = layout.corner(layout.LAMPS[0])
-        self.origin = (red[0] - red_box[0], red[1] - red_box[1])
-        self.fields = {}
-        for player, names in PLAYER_FIELDS.items():
-            for what, name in names.items():
-                x, y = layout.corner(name)
-                at = (self.origin[0] + x, self.origin[1] + y)
-                self.fields[player, what] = next(n for n, e in texts if e[:2] == at)
+    """The game window of the program running as pid, found on the session's bus."""
+
+    def __init__(self, pid, timeout=30):
+        bus = BusReader()
+        roles = bus.atspi
+        window = bus.window(bus.application(pid, timeout), layout.GAME)
+        self.lamps = poll(lambda: self._lamp_boxes(bus, window), timeout, "the lamps")
+        self.buttons = poll(lambda: {
+            player: bus.extents(bus.game_control(window, roles.ROLE_PUSH_BUTTON, name))
+            for player, name in BRAKE_BUTTONS.items()}, timeout, "the brake buttons")
+        self.fields = poll(lambda: {
+            (player, what): bus.game_control(window, roles.ROLE_TEXT, name)
+            for player, names in PLAYER_FIELDS.items() for what, name in names.items()},
+            timeout, "the players' fields")
 
     @staticmethod
-    def _find_frame(timeout):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            desktop = pyatspi.Registry.getDesktop(0)
-            for app in desktop:
-                if app is None:
-                    continue
-                for i in range(app.childCount):
-                    frame = app.getChildAtIndex(i)
-                    if frame is not None and frame.name == layout.GAME:
-                        return frame
-            time.sleep(0.2)
-        raise RuntimeError("the game window is not on the accessibility bus")
+    def _lamp_boxes(bus, window):
+        """The lamps' screen boxes, red first. Dark and bright lamp of a colour share its
+        name; the dark one comes first and always shows."""
+        boxes = {}
+        for shape in descendants(window):
+            if shape.getRole() == bus.atspi.ROLE_IMAGE and shape.name in layout.LAMP_NAMES:
+                boxes.setdefault(shape.name, bus.extents(shape))
+        return [boxes[name] for name in layout.LAMP_NAMES]
 
     def lamp_centres(self):
         """Screen coordinates of the three lamps' centres, red first."""
-        return [(self.origin[0] + x, self.origin[1] + y)
-                for x, y in (layout.centre(name) for name in layout.LAMPS)]
+        return [(x + width // 2, y + height // 2) for x, y, width, height in self.lamps]
 
     def brake_button(self, player):
         """The screen box of the player's brake button."""
-        found = [e for name, e in self.buttons if name.startswith("BREMSEN")]
-        found.sort()
-        return found[player - 1]
+        return self.buttons[player]
 
     def text(self, player, what):
-        node = self.fields[player, what]
-        return node.queryText().getText(0, -1)
+        return text(self.fields[player, what])
 
     def wait_number(self, player, what, timeout=3):
         """The field's number once it shows one, or None."""

@@ -42,7 +42,7 @@ STALL_MS = 3.0
 # bias within, SD and worst error at most, in milliseconds.
 REACTION_CONDITIONS = {"idle": (), "loaded": (), "held": ("hold", 50)}
 REACTION_TARGETS = {"idle": (0.6, 0.45, 1.5), "loaded": (1.0, 0.6, 2.5), "held": (1.0, 0.6, 2.5)}
-CONDITION_NAMES = {"idle": "idle machine", "loaded": "both CPUs loaded",
+CONDITION_NAMES = {"idle": "idle machine", "loaded": "all CPUs loaded",
                    "held": "program held 50 ms after each key"}
 
 
@@ -172,7 +172,7 @@ class Bench:
         x.extra_env["BLITZSTOPP_TIME_SOURCES"] = sources.path
         x.start()
         window = x.pass_welcome(names=None, timeout=30)  # the preset names kept
-        ui = game_ui.GameUi()
+        ui = game_ui.GameUi(x.game.pid)
         left, top, _, _ = x.geometry(window)
         buttons = {p: ui.brake_button(p) for p in (1, 2)}
         rounds = Rounds(self.args.xdriver, x.env(), x.game.pid, ui.lamp_centres(),
@@ -489,7 +489,8 @@ def main():
     unknown = set(args.conditions) - {*REACTION_CONDITIONS, MUTTER}
     if unknown:
         parser.error(f"no reaction condition {', '.join(sorted(unknown))}")
-    for name in ("programs", "game", "cues", "report"):
+    # The programs are started from other folders (the game's from its cues').
+    for name in ("programs", "xdriver", "frametap", "game", "cues", "report"):
         if getattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
 

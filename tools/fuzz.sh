@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for as long as asked: tools/fuzz.sh TARGET [SECONDS] [libFuzzer options]
-# TARGET is one of fuzz/corpus/*: wave_check jpeg cp1252 name_field to_int32.
+# TARGET is the name of one of the folders of fuzz/corpus/, which hold each target's seeds.
 # Inputs that find new paths go to build-fuzz/corpus/TARGET, findings to
 # build-fuzz/findings/TARGET; the seeds in fuzz/corpus/TARGET are only read.
 set -euo pipefail

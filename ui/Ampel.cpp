@@ -82,7 +82,7 @@ const ShapeRow shapes[] = {
 
 constexpr Qt::Alignment left = Qt::AlignLeft;
 constexpr Qt::Alignment centred = Qt::AlignHCenter;
-struct LabelRow {
+struct GameLabelRow {
     Named<TForm1, platform::Label> control;
     QPoint topLeft;
     const char* caption;
@@ -91,7 +91,7 @@ struct LabelRow {
     bool transparent;
     Qt::Alignment alignment;
 };
-const LabelRow labels[] = {
+const GameLabelRow labels[] = {
     {NAMED(rundebox), {72, 80}, "Runde:", arial16, true, false, left},
     {NAMED(sp1), {56, 152}, "Spieler 1", arial19, true, true, centred},
     {NAMED(sp2), {680, 152}, "Spieler 2", arial19, true, true, centred},
@@ -205,7 +205,7 @@ void TForm1::createControls() {
             shape->setAccessibleDescription(QStringLiteral("aus"));
         }
     }
-    for (const LabelRow& row : labels) {
+    for (const GameLabelRow& row : labels) {
         auto* label = hold(*this, row.control, new platform::Label(client));
         label->setFont(pixelFont(row.font));
         label->setTextColour(row.white ? platform::clWhite : platform::clWindowText());

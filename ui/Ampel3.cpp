@@ -24,11 +24,7 @@ constexpr platform::Font arial11{"Arial", 11};
 constexpr platform::Font arial12{"Arial", 12};
 constexpr platform::Font arialBold12{"Arial", 12, {.bold = true}};
 
-struct LabelRow {
-    Named<Form, platform::Label> control;
-    LabelLayout layout;
-};
-const LabelRow labels[] = {
+const LabelRow<Form> labels[] = {
     {NAMED(Label1),
      {{32, 24, 329, 42},
       "Bitte wähle die Anzahl der Runden aus, die du  Spielen möchtest: (Die Änderungen treten "
@@ -57,7 +53,7 @@ platform::ScrollBar* createRoundsBar(QWidget* parent) {
 } // namespace
 
 TForm3::TForm3(game::GameState& state) : FramedWindow(placement), state(state) {
-    for (const LabelRow& row : labels) {
+    for (const LabelRow<Form>& row : labels) {
         hold(*this, row.control, createLabel(clientArea(), row.layout));
     }
     hold(*this, NAMED(runden), createRoundsBar(clientArea()));

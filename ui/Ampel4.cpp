@@ -24,11 +24,7 @@ constexpr int nameLimit = 8;
 constexpr platform::Font arial11{"Arial", 11};
 constexpr platform::Font arialBold13{"Arial", 13, {.bold = true}};
 
-struct LabelRow {
-    Named<Form, platform::Label> control;
-    LabelLayout layout;
-};
-const LabelRow labels[] = {
+const LabelRow<Form> labels[] = {
     {NAMED(Label1),
      {{80, 16, 255, 14},
       "Bitte gebt eure Spielernamen ein (8 Zeichen maximal)",
@@ -62,7 +58,7 @@ platform::NameField* createNameField(QWidget* parent, const FieldRow& row) {
 
 TForm4::TForm4(game::GameState& state, std::function<void()> onClose)
     : FramedWindow(placement), state(state), onClose(std::move(onClose)) {
-    for (const LabelRow& row : labels) {
+    for (const LabelRow<Form>& row : labels) {
         hold(*this, row.control, createLabel(clientArea(), row.layout));
     }
     for (const FieldRow& row : fields) {

@@ -53,6 +53,12 @@ struct LabelLayout {
     LabelSizing sizing;
 };
 
+// A label of a window's layout table: the member that holds it, and how it is laid out.
+template <class Window> struct LabelRow {
+    Named<Window, platform::Label> control;
+    LabelLayout layout;
+};
+
 // A white label on the window's navy.
 [[nodiscard]] platform::Label* createLabel(QWidget* parent, const LabelLayout& layout);
 

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "game/Clock.h"
+#include "platform/time/SteadyMilliseconds.h"
 
 namespace platform {
-
-// The monotonic clock in milliseconds, fractions included.
-[[nodiscard]] double steadyMilliseconds();
 
 // A monotonic reading as days from one day before the clock's epoch, so never
 // 0. A change of the wall clock between the lamp and the press cannot change

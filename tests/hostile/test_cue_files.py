@@ -21,7 +21,7 @@ import wave
 from hostile import HostileSession
 from support import paths
 from support.atspi_bus import AccessibilityBus, poll
-from support.cuefiles import CUE_FILES
+from support.cuefiles import CUE_FILES, RED, cue_file_of_press
 from support.gamewindow import GameWindow
 from support.pulse import PulseServer
 
@@ -77,7 +77,7 @@ def write_bytes(data):
 
 def sample_part(start, end):
     def write(path):
-        with open(os.path.join(paths.sample_cues(), "hupe.wav"), "rb") as sample:
+        with open(os.path.join(paths.sample_cues(), cue_file_of_press("brake")), "rb") as sample:
             write_bytes(sample.read()[start:end])(path)
     return write
 
@@ -197,7 +197,7 @@ class CueFiles(unittest.TestCase):
                 if not upcoming:
                     break
                 kind = upcoming.pop(0)
-                place(x.workdir, ["bremse.wav"], kind)
+                place(x.workdir, [cue_file_of_press("brake", RED)], kind)
                 x.key(key)
                 poll(lambda: x.fields()[field].strip().isdigit(), ANSWER_WITHIN,
                      f"the reaction time in {field} ({kind})")

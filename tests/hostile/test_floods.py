@@ -19,6 +19,7 @@ import wave
 
 from hostile import HostileSession
 from support.atspi_bus import AccessibilityBus, children
+from support.cuefiles import cue_file_of_press
 from support.layout import GAME, RESULT_BOX
 from support.processes import resident_kib
 from support.pulse import PulseServer
@@ -53,7 +54,8 @@ class Floods(unittest.TestCase):
                 HostileSession(pulse=pulse, bus=bus, env={"MALLOC_ARENA_MAX": "2"}) as x:
             self.bus, self.x = bus, x
             # A long crash, still loading when the horn that follows it comes.
-            write_noise(os.path.join(x.workdir, "crash.wav"), seconds=3, rate=48000, channels=2)
+            write_noise(os.path.join(x.workdir, cue_file_of_press("drive")), seconds=3,
+                        rate=48000, channels=2)
             x.start()
             x.pass_welcome()
             x.run("xset", "r", "on")

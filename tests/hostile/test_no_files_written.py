@@ -11,7 +11,7 @@ import unittest
 
 from hostile import HostileSession
 from support.atspi_bus import poll
-from support.cuefiles import CUE_FILES, fresh_cue_folder
+from support.cuefiles import CUE_FILES, cue_file_of_press, fresh_cue_folder
 from support.gamewindow import GameWindow
 from support.layout import GAME, RULES, SETTINGS
 from support.paths import sample_cues
@@ -27,6 +27,8 @@ OPENING = {"open", "openat", "openat2"}
 WRITE_FLAGS = ("O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC")
 # Devices and kernel interfaces, where an open for writing stores nothing.
 DEVICES = ("/dev/", "/proc/")
+# The cues of a brake and of a drive in the round's wait, before its lamp.
+EARLY_BRAKE, EARLY_DRIVE = cue_file_of_press("brake"), cue_file_of_press("drive")
 
 CALL = re.compile(r"^(?P<name>\w+)\((?P<args>.*)\)\s+=\s+(?P<result>-?\d+|\?)")
 STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
@@ -118,12 +120,12 @@ class NoFilesWritten(unittest.TestCase):
             # replaced before the sound thread came to it is never read, so the horn
             # waits until the crash has been.
             x.key("d")
-            poll(lambda: "crash.wav" in cues_opened(trace_prefix, cwd), 10,
+            poll(lambda: EARLY_DRIVE in cues_opened(trace_prefix, cwd), 10,
                  "the crash to be read")
             x.key("k")
             x.wait_for(lambda s: game.message_line_red(s, 0) and game.message_line_red(s, 1),
                        what="both message lines red")
-            poll(lambda: cues_opened(trace_prefix, cwd) == {"hupe.wav", "crash.wav"}, 10,
+            poll(lambda: cues_opened(trace_prefix, cwd) == {EARLY_BRAKE, EARLY_DRIVE}, 10,
                  "the cues to be read")
             # The other two windows, each closed with the keyboard once it has it.
             game_window = x.find_window(GAME)
@@ -164,7 +166,7 @@ class NoFilesWritten(unittest.TestCase):
             self.assertEqual(written, [])
         with self.subTest("no call on the working directory but for the cues"):
             self.assertEqual(in_cwd, [])
-        self.assertEqual(looked_up, {"hupe.wav", "crash.wav"}, "the cues are looked up")
+        self.assertEqual(looked_up, {EARLY_BRAKE, EARLY_DRIVE}, "the cues are looked up")
 
 
 if __name__ == "__main__":

@@ -181,7 +181,7 @@ class Hunt:
 
     def __init__(self):
         self.lock = threading.Lock()
-        self.needed = {"bremse", None}
+        self.needed = {CUE[BRAKE, False], CUE[DRIVE, False]}
         self.deadline = time.monotonic() + HUNT_FOR
 
     def saw(self, presses):

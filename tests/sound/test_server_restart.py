@@ -10,7 +10,7 @@ import tempfile
 import time
 import unittest
 
-from blitz import DRIVE, KEYS
+from blitz import CUE, DRIVE, KEYS
 from cues import Cues, Heard, sound_after
 from support import paths
 from support.cuefiles import copy_cues
@@ -50,7 +50,7 @@ class ServerRestart:
                         pressed = self.wrong_drive(x, game)
                         sound = sound_after(recorder, pressed, True, x.check_alive)
                         if sound and cues.identify(
-                                Heard(recorder.samples(), cues).window(*sound))[0] == "crash":
+                                Heard(recorder.samples(), cues).window(*sound))[0] == CUE[DRIVE, True]:
                             break
                     else:
                         self.fail(f"no crash heard within {ROUNDS_TO_BE_HEARD} rounds "

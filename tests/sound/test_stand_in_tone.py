@@ -10,10 +10,10 @@ import tempfile
 import time
 import unittest
 
-from blitz import BRAKE, DRIVE, KEYS
+from blitz import BRAKE, CUE, DRIVE, KEYS
 from cues import Cues, Heard, dominant_frequency, sound_after
 from support import paths
-from support.cuefiles import copy_cues
+from support.cuefiles import CUE_NAMES, copy_cues
 from support.gamewindow import enter_game
 from support.pulse import PulseServer, Recorder
 from support.xsession import XSession
@@ -26,7 +26,8 @@ class StandInTone(unittest.TestCase):
     def test_a_missing_horn_sounds_the_stand_in_and_is_told_once(self):
         with tempfile.TemporaryDirectory(prefix="blitz-") as workdir, \
                 PulseServer() as server, Recorder(server) as recorder:
-            copy_cues(paths.sample_cues(), workdir, names=("bremse", "crash"))
+            copy_cues(paths.sample_cues(), workdir,
+                      names=[name for name in CUE_NAMES if name != CUE[BRAKE, True]])
             cues = Cues(paths.sample_cues())
             with XSession(paths.program(), workdir=workdir, screen="1024x768x24",
                           env=server.client_env()) as x:
@@ -44,10 +45,10 @@ class StandInTone(unittest.TestCase):
 
         for horn in heard[:2]:
             self.assertAlmostEqual(dominant_frequency(horn), TONE_HZ, delta=15)
-        self.assertEqual(cues.identify(heard[2])[0], "crash", "the crash, which is there")
+        self.assertEqual(cues.identify(heard[2])[0], CUE[DRIVE, True], "the crash, which is there")
         lines = [line for line in told.splitlines() if ".wav" in line]
         self.assertEqual(len(lines), 1, told)
-        self.assertIn('"hupe.wav"', lines[0])
+        self.assertIn(f'"{CUE[BRAKE, True]}.wav"', lines[0])
         self.assertIn(f'"{os.path.realpath(workdir)}"', lines[0])
         print(f"told: {lines[0]}", file=sys.stderr)
 

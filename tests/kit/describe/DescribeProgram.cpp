@@ -1,11 +1,15 @@
 // Writes down what the tests and the benchmark know of the program, as the program itself has
 // it: each window's title and placement, each control's place, size, caption, font and
-// accessible name, the controls that the game window's display operations reach, and the
-// cues the game plays. The windows are made as start-up makes them, offscreen, and never shown.
+// accessible name, the controls that the game window's display operations reach, the cues the
+// game plays, and which cue each press plays. The windows are made as start-up makes them,
+// offscreen, and never shown.
 //   describe_program OUTPUT.json
 
+#include "FakeLightTimer.h"
 #include "FakeServices.h"
+#include "FakeWindow.h"
 #include "game/Controls.h"
+#include "game/GameHandlers.h"
 #include "game/GameState.h"
 #include "game/SoundCue.h"
 #include "platform/controls/Label.h"
@@ -25,8 +29,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -104,12 +112,55 @@ QJsonArray namesOf(const ui::TForm1& window, Control* (ui::TForm1::*of)(Enum) co
     return names;
 }
 
+QString fileName(const std::string& cue) {
+    return QString::fromStdString(std::filesystem::path(cue).filename().string());
+}
+
 QJsonArray cueFiles() {
     QJsonArray files;
     for (const char* cue : game::cues) {
-        files.append(QString::fromStdString(std::filesystem::path(cue).filename().string()));
+        files.append(fileName(cue));
     }
     return files;
+}
+
+// The cue file that a press plays before the round's lamp or once the lamp of the code lit,
+// or null for none, as the handlers play it in a round of their own on stand-ins.
+QJsonValue cueOfPress(void (game::GameHandlers::*press)(), std::optional<std::int32_t> lit) {
+    game::GameState state;
+    fakes::FakeWindow window;
+    fakes::FakeLightTimer timer;
+    fakes::SettableClock clock;
+    fakes::SteerableRandom random;
+    fakes::RecordingSound sound;
+    fakes::RecordingMessageBox messages;
+    game::GameHandlers handlers{state, window, timer, {clock, random, sound, messages}};
+    timer.onTick = [&handlers] { handlers.Timer1Timer(); };
+    random.lamp = lit.value_or(0);
+    handlers.FormCreate();
+    handlers.startClick();
+    if (lit) {
+        timer.runOut();
+    }
+    clock.setMilliseconds(250);
+    (handlers.*press)();
+    return sound.started.empty() ? QJsonValue(QJsonValue::Null) : fileName(sound.started.back());
+}
+
+// Per kind of press, the cue it plays before the lamp and under each lamp, in the order of
+// the lamps.
+QJsonObject cuesOfPresses() {
+    QJsonObject presses;
+    for (const auto& [kind, press] : {std::pair{"brake", &game::GameHandlers::stopClick},
+                                      std::pair{"drive", &game::GameHandlers::fahr1Click}}) {
+        QJsonArray lit;
+        for (std::size_t lamp = 0; lamp < game::countOf<game::Lamp>; ++lamp) {
+            lit.append(cueOfPress(press, static_cast<std::int32_t>(lamp)));
+        }
+        presses[QString::fromLatin1(kind)] =
+            QJsonObject{{"early", cueOfPress(press, std::nullopt)}, {"lit", lit}};
+    }
+    return presses;
 }
 
 } // namespace
@@ -141,7 +192,8 @@ int main(int argc, char* argv[]) {
                                                           {"settings", windowOf(form3)},
                                                           {"welcome", windowOf(form4)}}},
                                   {"plainFrame", plainFrame()},
-                                  {"cues", cueFiles()}};
+                                  {"cues", cueFiles()},
+                                  {"pressCues", cuesOfPresses()}};
 
     QFile out(QString::fromLocal8Bit(argv[1]));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

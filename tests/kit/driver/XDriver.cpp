@@ -12,9 +12,9 @@
 //       reads commands on standard input (see Player::command) and answers each
 //       with one line of JSON.
 
+#include "JsonLine.h"
 #include "platform/time/ServerTimeBase.h"
-#include "tests/kit/driver/BenchClock.h"
-#include "tests/kit/driver/JsonLine.h"
+#include "platform/time/SteadyMilliseconds.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -53,7 +53,7 @@ extern char** environ;
 namespace {
 
 using kit::JsonLine;
-using kit::steadyMs;
+using platform::steadyMilliseconds;
 
 struct Box {
     int x = 0;
@@ -105,12 +105,12 @@ public:
 
     void calibrate(int trips) {
         for (int trip = 0; counter != 0 && trip < trips; ++trip) {
-            const double sentAt = steadyMs();
+            const double sentAt = steadyMilliseconds();
             XSyncValue value;
             if (!XSyncQueryCounter(display, counter, &value)) {
                 return;
             }
-            const double receivedAt = steadyMs();
+            const double receivedAt = steadyMilliseconds();
             const std::int64_t serverTime =
                 (static_cast<std::int64_t>(XSyncValueHigh32(value)) << 32) |
                 static_cast<std::uint32_t>(XSyncValueLow32(value));
@@ -172,9 +172,9 @@ public:
     // were seen and hands each to the visitor.
     template <typename Visitor> double nextEvents(double deadline, Visitor&& visit) {
         if (XQLength(display) == 0) {
-            const double left = deadline - steadyMs();
+            const double left = deadline - steadyMilliseconds();
             if (left <= 0) {
-                return steadyMs();
+                return steadyMilliseconds();
             }
             fd_set readable;
             FD_ZERO(&readable);
@@ -183,7 +183,7 @@ public:
                             static_cast<suseconds_t>(std::fmod(left, 1000.0) * 1000.0)};
             select(ConnectionNumber(display) + 1, &readable, nullptr, nullptr, &timeout);
         }
-        const double seen = steadyMs();
+        const double seen = steadyMilliseconds();
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
@@ -288,7 +288,7 @@ public:
                 XTestFakeKeyEvent(display, altCode, False, CurrentTime);
             }
         }
-        const double sent = steadyMs();
+        const double sent = steadyMilliseconds();
         XFlush(display);
         return sent;
     }
@@ -428,7 +428,7 @@ public:
         } else if (word == "keys") {
             while (in >> word) {
                 screen.sendKey(word);
-                sleepUntil(steadyMs() + 200);
+                sleepUntil(steadyMilliseconds() + 200);
             }
             JsonLine().add("ok", 1).print();
         } else if (word == "press") {
@@ -454,7 +454,7 @@ private:
 
     // Waits for the lamps to become (un)lit; the moment the deciding pixels were seen.
     double waitLamps(bool wantLit, double timeout, Lamp& found) {
-        const double deadline = steadyMs() + timeout;
+        const double deadline = steadyMilliseconds() + timeout;
         bool touched = false;
         Time stamp = 0;
         const auto visit = [&](const XEvent& event) {
@@ -467,23 +467,23 @@ private:
                 }
             }
         };
-        double seen = steadyMs();
+        double seen = steadyMilliseconds();
         found = lit();
         while ((found != Lamp::none) != wantLit) {
-            if (steadyMs() > deadline) {
+            if (steadyMilliseconds() > deadline) {
                 return -1;
             }
             touched = false;
             stamp = 0;
-            seen = screen.nextEvents(std::min(deadline, steadyMs() + 50), visit);
+            seen = screen.nextEvents(std::min(deadline, steadyMilliseconds() + 50), visit);
             found = lit();
         }
         // The pixels are read by round trips, and damage reported meanwhile waits in
         // the queue: its stamp still tells when the server had the pixels.
         seenByDamage = touched;
-        screen.nextEvents(steadyMs(), visit);
+        screen.nextEvents(steadyMilliseconds(), visit);
         pixelStamp = stamp;
-        return seenByDamage ? seen : steadyMs();
+        return seenByDamage ? seen : steadyMilliseconds();
     }
 
     // Drawings over a lamp's centre, from the dark lamps to the first key.
@@ -496,8 +496,8 @@ private:
     }
 
     double waitRepaint(const Box& box, double timeout) {
-        const double deadline = steadyMs() + timeout;
-        while (steadyMs() < deadline) {
+        const double deadline = steadyMilliseconds() + timeout;
+        while (steadyMilliseconds() < deadline) {
             bool touched = false;
             const double seen = screen.nextEvents(deadline, [&](const XEvent& event) {
                 const std::optional<XRectangle> area = screen.damaged(event);
@@ -527,7 +527,7 @@ private:
         const double sent = screen.sendKeys(keys);
         if (holdMs > 0) {
             XSync(screen.display, False);
-            sleepUntil(steadyMs() + holdMs);
+            sleepUntil(steadyMilliseconds() + holdMs);
             kill(pid, SIGCONT);
         }
         return sent;
@@ -539,7 +539,7 @@ private:
         const double pressedA = screen.sendKey("a");
         out.add("t_a", pressedA);
         if (how.closeBox) {
-            sleepUntil(steadyMs() + 400);
+            sleepUntil(steadyMilliseconds() + 400);
             screen.sendKey("Return");
         }
         Lamp lamp = Lamp::none;
@@ -643,7 +643,7 @@ int startup(int argc, char** argv) {
     screen.drain();
 
     pid_t child = 0;
-    const double execAt = steadyMs();
+    const double execAt = steadyMilliseconds();
     if (posix_spawnp(&child, argv[first], nullptr, nullptr, argv + first, environ) != 0) {
         std::perror("posix_spawnp");
         return 2;
@@ -652,9 +652,9 @@ int startup(int argc, char** argv) {
     double painted = -1;
     Box window;
     const double deadline = execAt + 20000;
-    while (painted < 0 && steadyMs() < deadline) {
+    while (painted < 0 && steadyMilliseconds() < deadline) {
         screen.nextEvents(deadline, [&](const XEvent& event) {
-            const double now = steadyMs();
+            const double now = steadyMilliseconds();
             if (event.type == MapNotify && mapped < 0 && !event.xmap.override_redirect) {
                 mapped = now;
                 XWindowAttributes attributes;
@@ -670,7 +670,7 @@ int startup(int argc, char** argv) {
     out.add("mapped_ms", mapped < 0 ? -1 : mapped - execAt);
     out.add("painted_ms", painted < 0 ? -1 : painted - execAt);
     if (rssAfter >= 0) {
-        sleepUntil(steadyMs() + rssAfter);
+        sleepUntil(steadyMilliseconds() + rssAfter);
         out.add("rss_kb", static_cast<long long>(residentKb(child)));
     }
     kill(child, SIGTERM);

@@ -23,78 +23,14 @@ REGISTRY = "/usr/libexec/at-spi2-registryd"
 APPLICATION = layout.PROGRAM_NAME
 
 
-class AccessibilityBus:
-    """The accessibility bus and its registry, for the lifetime of a with block. Once
-    per process: the accessibility library keeps the first bus it has connected to."""
+class BusReader:
+    """Reads the program's windows and controls on the accessibility bus that its session
+    has: the test's own (AccessibilityBus below), or the one D-Bus starts for the benchmark."""
 
-    def __init__(self):
-        self.launcher = None
-        self.registry = None
-        self.runtime = None
-        self.atspi = None  # pyatspi, imported once the bus is up
-
-    def __enter__(self):
-        # Only our own bus: no outer desktop's bus address or X display to find another one by.
-        for name in ("AT_SPI_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY", "NO_AT_BRIDGE"):
-            os.environ.pop(name, None)
-        try:
-            self._start()
-        except BaseException:
-            self.__exit__(None, None, None)
-            raise
-        return self
-
-    def _start(self):
-        from gi.repository import Gio
-
-        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        # The launcher puts the bus's socket at one fixed name in the runtime folder: a test
-        # running beside this one would take it over, and its registry would get our program.
-        self.runtime = tempfile.mkdtemp(prefix="blitzstopp-atspi-runtime-")
-        self.launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"],
-                                         env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime),
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        address = poll(lambda: self._bus_address(session), 15, "the accessibility bus")
-        self.registry = subprocess.Popen([REGISTRY], stdout=subprocess.DEVNULL,
-                                         stderr=subprocess.DEVNULL)
-        bus = Gio.DBusConnection.new_for_address_sync(
-            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
-            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-        poll(lambda: self._name_owned(bus, "org.a11y.atspi.Registry"), 15,
-             "the accessibility registry")
-        bus.close_sync(None)
-        self.atspi = importlib.import_module("pyatspi")
-
-    def __exit__(self, *exc):
-        for process in (self.registry, self.launcher):
-            stop(process, 5)
-        if self.runtime:
-            shutil.rmtree(self.runtime, ignore_errors=True)
-
-    @staticmethod
-    def _bus_address(session):
-        from gi.repository import Gio, GLib
-
-        # No auto-start: the launcher we started must answer, not one the session spawns.
-        reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                                  None, GLib.VariantType("(s)"),
-                                  Gio.DBusCallFlags.NO_AUTO_START, 1000, None)
-        return reply.unpack()[0]
-
-    @staticmethod
-    def _name_owned(bus, name):
-        from gi.repository import Gio, GLib
-
-        reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                              "org.freedesktop.DBus", "NameHasOwner", GLib.Variant("(s)", (name,)),
-                              GLib.VariantType("(b)"), Gio.DBusCallFlags.NONE, 1000, None)
-        return reply.unpack()[0]
-
-    # -- the program's tree -------------------------------------------------
-    def session(self, program):
-        """An X session, on the desktop the test runs on, whose program talks to this bus
-        from its first window on."""
-        return Session(program, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+    @property
+    def atspi(self):
+        # Imported at first use, once the bus is up: the library keeps the first bus it finds.
+        return importlib.import_module("pyatspi")
 
     def application(self, pid, timeout=30):
         """The program's application object; by its process, since one that a test before
@@ -152,6 +88,77 @@ class AccessibilityBus:
     def game_control(self, window, role, name):
         """A control of the game window by its name in the window's layout."""
         return self.control_at(window, role, layout.corner(name))
+
+
+class AccessibilityBus(BusReader):
+    """The accessibility bus and its registry, for the lifetime of a with block. Once
+    per process: the accessibility library keeps the first bus it has connected to."""
+
+    def __init__(self):
+        self.launcher = None
+        self.registry = None
+        self.runtime = None
+
+    def __enter__(self):
+        # Only our own bus: no outer desktop's bus address or X display to find another one by.
+        for name in ("AT_SPI_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY", "NO_AT_BRIDGE"):
+            os.environ.pop(name, None)
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def _start(self):
+        from gi.repository import Gio
+
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        # The launcher puts the bus's socket at one fixed name in the runtime folder: a test
+        # running beside this one would take it over, and its registry would get our program.
+        self.runtime = tempfile.mkdtemp(prefix="blitzstopp-atspi-runtime-")
+        self.launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"],
+                                         env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime),
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        address = poll(lambda: self._bus_address(session), 15, "the accessibility bus")
+        self.registry = subprocess.Popen([REGISTRY], stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+        bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        poll(lambda: self._name_owned(bus, "org.a11y.atspi.Registry"), 15,
+             "the accessibility registry")
+        bus.close_sync(None)
+
+    def __exit__(self, *exc):
+        for process in (self.registry, self.launcher):
+            stop(process, 5)
+        if self.runtime:
+            shutil.rmtree(self.runtime, ignore_errors=True)
+
+    @staticmethod
+    def _bus_address(session):
+        from gi.repository import Gio, GLib
+
+        # No auto-start: the launcher we started must answer, not one the session spawns.
+        reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                  None, GLib.VariantType("(s)"),
+                                  Gio.DBusCallFlags.NO_AUTO_START, 1000, None)
+        return reply.unpack()[0]
+
+    @staticmethod
+    def _name_owned(bus, name):
+        from gi.repository import Gio, GLib
+
+        reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                              "org.freedesktop.DBus", "NameHasOwner", GLib.Variant("(s)", (name,)),
+                              GLib.VariantType("(b)"), Gio.DBusCallFlags.NONE, 1000, None)
+        return reply.unpack()[0]
+
+    def session(self, program):
+        """An X session, on the desktop the test runs on, whose program talks to this bus
+        from its first window on."""
+        return Session(program, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
 
 
 class BusTest(unittest.TestCase):

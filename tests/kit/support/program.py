@@ -1,5 +1,6 @@
 """What the program says of itself: its windows with their titles, placements and controls,
-and the cues it plays, as the build's describe_program wrote them into the build folder."""
+the cues it plays and which press plays which, as the build's describe_program wrote them into
+the build folder."""
 
 import functools
 import json
@@ -26,3 +27,10 @@ def window(name):
 def cue_files():
     """The file names of the cues the game plays from its working directory."""
     return tuple(description()["cues"])
+
+
+def press_cues():
+    """Per kind of press, "brake" or "drive", the file names of the cue it plays before the
+    round's lamp ("early") and once each lamp has lit ("lit": red, yellow, green); None where
+    it plays none."""
+    return description()["pressCues"]

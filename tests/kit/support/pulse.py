@@ -174,6 +174,11 @@ class PipeWireServer(SoundServer):
     def begin(self):
         env = self.server_env()
         env["PIPEWIRE_RUNTIME_DIR"] = self.runtime
+        # A server killed as by a crash leaves its socket behind; the wait below is for the
+        # new server's, since wireplumber gives up at once on one that nobody listens on.
+        socket_path = os.path.join(self.runtime, "pipewire-0")
+        if os.path.exists(socket_path):
+            os.unlink(socket_path)
         self.spawn(["pipewire"], env)
         self.wait_for(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")),
                       "pipewire's socket")
