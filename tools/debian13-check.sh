@@ -59,43 +59,44 @@ remove_root() {
 
 # Inside the script's own mount namespace: binds what the suite needs, runs the command
 # chrooted, then ends what the command left running in the root and unmounts.
+bound_root=
+mounted=()
+undo() {
+    local pid i namespace
+    namespace=$(readlink /proc/self/ns/mnt)
+    # Only what this run started: its processes share this namespace.
+    for pid in /proc/[0-9]*; do
+        [ "$(readlink "$pid/ns/mnt" 2>/dev/null)" = "$namespace" ] &&
+            [ "$(readlink "$pid/root" 2>/dev/null)" = "$bound_root" ] &&
+            kill -KILL "${pid#/proc/}" 2>/dev/null
+    done
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+        umount "${mounted[$i]}" 2>/dev/null || umount --lazy "${mounted[$i]}" ||
+            say "could not unmount ${mounted[$i]}"
+    done
+    mounted=()
+}
+
 bound() {
-    local root=$1
+    bound_root=$1
     shift
-    local mounted=()
-    undo() {
-        local pid i namespace
-        namespace=$(readlink /proc/self/ns/mnt)
-        # Only what this run started: its processes share this namespace.
-        for pid in /proc/[0-9]*; do
-            [ "$(readlink "$pid/ns/mnt" 2>/dev/null)" = "$namespace" ] &&
-                [ "$(readlink "$pid/root" 2>/dev/null)" = "$root" ] &&
-                kill -KILL "${pid#/proc/}" 2>/dev/null
-        done
-        for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-            umount "${mounted[$i]}" 2>/dev/null || umount --lazy "${mounted[$i]}" ||
-                say "could not unmount ${mounted[$i]}"
-        done
-        mounted=()
-    }
     trap undo EXIT
     trap 'exit 130' INT TERM HUP
     local from
     for from in "${binds[@]}"; do
-        mkdir -p "$root$from"
-        mount --bind "$from" "$root$from"
-        mounted+=("$root$from")
+        mkdir -p "$bound_root$from"
+        mount --bind "$from" "$bound_root$from"
+        mounted+=("$bound_root$from")
     done
     if [ "${BLITZSTOPP_BIND_APT_CACHE:-}" = 1 ]; then
-        mkdir -p "$apt_cache"
-        mount --bind "$apt_cache" "$root/var/cache/apt/archives"
-        mounted+=("$root/var/cache/apt/archives")
+        mount --bind "$apt_cache" "$bound_root/var/cache/apt/archives"
+        mounted+=("$bound_root/var/cache/apt/archives")
     fi
     local env=(HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
         LANG=C.UTF-8 TERM="${TERM:-dumb}")
     [ -n "${CI:-}" ] && env+=(CI="$CI")
     local status=0
-    chroot "$root" /usr/bin/env -i "${env[@]}" "$@" </dev/null || status=$?
+    chroot "$bound_root" /usr/bin/env -i "${env[@]}" "$@" </dev/null || status=$?
     return "$status"
 }
 
