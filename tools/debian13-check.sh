@@ -96,7 +96,7 @@ bound() {
         LANG=C.UTF-8 TERM="${TERM:-dumb}")
     [ -n "${CI:-}" ] && env+=(CI="$CI")
     local status=0
-    chroot "$bound_root" /usr/bin/env -i "${env[@]}" "$@" </dev/null || status=$?
+    chroot "$bound_root" /usr/bin/env -i "${env[@]}" "$@" || status=$?
     return "$status"
 }
 
@@ -132,7 +132,7 @@ prepare() {
     local lock
     exec {lock}>"$apt_cache/.lock"
     flock "$lock"
-    BLITZSTOPP_BIND_APT_CACHE=1 inside "$root" "$clone/tools/install-deps.sh" test
+    BLITZSTOPP_BIND_APT_CACHE=1 inside "$root" "$clone/tools/install-deps.sh" test </dev/null
     exec {lock}>&-
     say "test packages in $((SECONDS - started)) s"
 }
@@ -141,7 +141,7 @@ run_suite() {
     local root=$1
     prepare "$root"
     local started=$SECONDS status=0
-    CI=true inside "$root" /bin/sh -c "cd $clone && exec ./check.sh" || status=$?
+    CI=true inside "$root" /bin/sh -c "cd $clone && exec ./check.sh" </dev/null || status=$?
     say "suite in $((SECONDS - started)) s, status $status"
     return "$status"
 }
