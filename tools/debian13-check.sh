@@ -4,6 +4,8 @@
 # Usage:
 #   tools/debian13-check.sh                  CI=true ./check.sh in a clean clone of this commit,
 #                                            in a new root that is removed afterwards
+#   tools/debian13-check.sh --beside CMD..   the same, the root made while CMD runs on the host;
+#                                            fails if either fails
 #   tools/debian13-check.sh --make DIR       makes DIR a root with the test packages, and keeps it
 #   tools/debian13-check.sh --root DIR       the suite as above, in the root DIR made before
 #   tools/debian13-check.sh --run DIR CMD..  runs CMD inside the root DIR
@@ -28,7 +30,7 @@ clone=/root/blitzstopp
 say() { echo "$suite: $*" >&2; }
 
 usage() {
-    sed -n '4,8p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '4,10p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
@@ -139,7 +141,6 @@ prepare() {
 
 run_suite() {
     local root=$1
-    prepare "$root"
     local started=$SECONDS status=0
     CI=true inside "$root" /bin/sh -c "cd $clone && exec ./check.sh" </dev/null || status=$?
     say "suite in $((SECONDS - started)) s, status $status"
@@ -158,16 +159,43 @@ case "${1:-}" in
     shift
     bound "$@"
     ;;
-"")
+"" | --beside)
     need_root
-    root=$(mktemp -d "${TMPDIR:-/tmp}/debian13-root.XXXXXX")
+    beside=()
+    if [ "${1:-}" = --beside ]; then
+        [ $# -ge 2 ] || usage
+        shift
+        beside=("$@")
+    fi
+    work=$(mktemp -d "${TMPDIR:-/tmp}/debian13-check.XXXXXX")
+    root=$work/root
+    preparing=
     # The root goes at the end whatever happened, but never with anything still mounted in it.
-    trap 'remove_root "$root"' EXIT
+    trap '[ -z "$preparing" ] || wait "$preparing"; remove_root "$work"' EXIT
     trap 'exit 130' INT TERM HUP
-    # mmdebstrap wants an empty directory or none.
-    rmdir "$root"
-    make_root "$root"
-    run_suite "$root"
+    if [ ${#beside[@]} -eq 0 ]; then
+        make_root "$root"
+        prepare "$root"
+    else
+        # Making the root mostly waits on dpkg, one package at a time; it overlaps the
+        # command, which has the machine first.
+        (renice -n 10 "$BASHPID" >/dev/null && make_root "$root" && prepare "$root") \
+            >"$work/prepare.log" 2>&1 &
+        preparing=$!
+        status=0
+        "${beside[@]}" || status=$?
+        prepared=0
+        wait "$preparing" || prepared=$?
+        preparing=
+        if [ "$prepared" -ne 0 ]; then
+            tail -n 40 "$work/prepare.log" >&2
+            say "the Debian 13 root could not be made"
+            exit 1
+        fi
+        grep "^$suite:" "$work/prepare.log" >&2 || true
+    fi
+    run_suite "$root" || status=$?
+    exit "${status:-0}"
     ;;
 --make)
     [ $# -eq 2 ] || usage
@@ -183,7 +211,9 @@ case "${1:-}" in
 --root)
     [ $# -eq 2 ] || usage
     need_root
-    run_suite "$(realpath "$2")"
+    root=$(realpath "$2")
+    prepare "$root"
+    run_suite "$root"
     ;;
 --run)
     [ $# -ge 3 ] || usage
