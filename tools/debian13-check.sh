@@ -111,9 +111,8 @@ inside() {
 make_root() {
     local root=$1
     local started=$SECONDS
-    # git for the clone's own use (the benchmark names its commit); unsafe-io as Debian's
-    # build chroots do, since a lost root is made again.
-    mmdebstrap --quiet --variant=apt --include=git --dpkgopt=force-unsafe-io \
+    # unsafe-io as Debian's build chroots have it: a root lost in a crash is made again.
+    mmdebstrap --quiet --variant=apt --dpkgopt=force-unsafe-io \
         "$release" "$root" "${mirrors[@]}"
     say "root made in $((SECONDS - started)) s"
 }

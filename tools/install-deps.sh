@@ -24,7 +24,7 @@ test_packages=(
     pipewire pipewire-pulse wireplumber libpipewire-0.3-dev
     clang
     mutter xwayland
-    mmdebstrap
+    git mmdebstrap
 )
 # Where the names differ; "-" where a release needs nothing.
 #   kind   Debian 12            Debian 13
