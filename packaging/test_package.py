@@ -12,6 +12,7 @@ import subprocess
 import tempfile
 import unittest
 
+import appstream_issues
 from support import layout, paths
 from support.cuefiles import CUE_FILES
 from support.xsession import XSession
@@ -21,6 +22,8 @@ GAME = "usr/games/blitzstopp"
 LAUNCHER = "usr/games/blitzstopp-launcher"
 CHANGELOG = "usr/share/doc/blitzstopp/changelog.gz"
 ICON_SIZES = os.environ["BLITZSTOPP_ICON_SIZES"].split(",")  # from assets/CMakeLists.txt
+# Whether the package is built for a release whose lintian needs them (packaging/CMakeLists.txt).
+LINTIAN_OVERRIDES = os.environ["BLITZSTOPP_LINTIAN_OVERRIDES"] == "ON"
 
 EXPECTED_FILES = {
     GAME,
@@ -28,6 +31,7 @@ EXPECTED_FILES = {
     *(f"usr/share/blitzstopp/{cue}" for cue in CUE_FILES),
     f"usr/share/applications/{APP_ID}.desktop",
     f"usr/share/metainfo/{APP_ID}.metainfo.xml",
+    *(["usr/share/lintian/overrides/blitzstopp"] if LINTIAN_OVERRIDES else []),
     f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
     *(f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES),
     "usr/share/doc/blitzstopp/copyright",
@@ -98,7 +102,7 @@ class DebianPackage(unittest.TestCase):
         self.assertTrue(os.path.isfile(
             self.path(f"usr/share/icons/hicolor/48x48/apps/{desktop['Icon']}.png")))
         self.assertEqual(desktop["StartupWMClass"], "blitzstopp")
-        run("appstreamcli", "validate-tree", "--no-net", "--pedantic", self.root)
+        appstream_issues.assert_only_accepted(self, "validate-tree", self.root)
 
     def test_lintian_finds_no_error_or_warning(self):
         report = run("lintian", "--fail-on", "none", self.deb)

@@ -1,8 +1,10 @@
 #include "platform/controls/Fonts.h"
 
+#include <QFontMetricsF>
 #include <QStringList>
 
 #include <array>
+#include <cmath>
 
 namespace platform {
 
@@ -46,6 +48,14 @@ QFont pixelFont(const QString& family, int pixelHeight, FontStyle style) {
 
 QFont pixelFont(const Font& font) {
     return pixelFont(QString::fromLatin1(font.family), font.pixelHeight, font.style);
+}
+
+int lineHeight(const QFont& font) {
+    // Unhinted, the metrics are the face's own, scaled and not yet rounded.
+    QFont unhinted = font;
+    unhinted.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(unhinted);
+    return static_cast<int>(std::ceil(metrics.ascent() + metrics.descent()));
 }
 
 } // namespace platform

@@ -29,4 +29,9 @@ struct Font {
 [[nodiscard]] QFont pixelFont(const QString& family, int pixelHeight, FontStyle style = {});
 [[nodiscard]] QFont pixelFont(const Font& font);
 
+// The height of one line of text, as the layouts count it: the face's ascent and descent
+// at the font's size added, then rounded up to whole pixels. Qt 6.8 rounds each of the
+// two first when hinting is full, which made lines up to two pixels shorter than on 6.4.
+[[nodiscard]] int lineHeight(const QFont& font);
+
 } // namespace platform

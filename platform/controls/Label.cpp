@@ -2,6 +2,7 @@
 
 #include "platform/controls/AccessibleRoles.h"
 #include "platform/controls/Colours.h"
+#include "platform/controls/Fonts.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -103,7 +104,7 @@ void Label::fitToText() {
         const QRect unbounded(0, 0, width(), std::numeric_limits<int>::max() / 2);
         resize(width(), metrics.boundingRect(unbounded, textFlags(), measured).height());
     } else {
-        resize(metrics.size(textFlags(), measured));
+        resize(metrics.size(textFlags(), measured).width(), lineHeight(font()));
     }
 }
 

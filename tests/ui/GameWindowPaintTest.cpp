@@ -1,4 +1,5 @@
 #include "GameWindowFixture.h"
+#include "platform/controls/Fonts.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/Shape.h"
 
@@ -48,7 +49,10 @@ TEST_F(GameWindowTest, AMessageIsBlackOnARedBoxFromX200ThatFitsItsText) {
     form->stop->click(); // a brake before the lamp
     const QRect box = form->hinweis1->geometry();
     EXPECT_EQ(box.left(), 200);
-    EXPECT_EQ(box.size(), form->hinweis1->fontMetrics().size(0, form->hinweis1->caption()));
+    const QFont& font = form->hinweis1->font();
+    EXPECT_EQ(box.size(),
+              QSize(form->hinweis1->fontMetrics().size(0, form->hinweis1->caption()).width(),
+                    platform::lineHeight(font)));
     const QImage image = clientImage();
     EXPECT_EQ(image.pixelColor(box.left(), box.top() + 1), QColor(255, 0, 0));
     EXPECT_EQ(image.pixelColor(box.right(), box.bottom()), QColor(255, 0, 0));

@@ -1,11 +1,11 @@
 #include "GameWindowFixture.h"
 #include "WindowTest.h"
 #include "platform/codecs/Cp1252.h"
+#include "platform/controls/Fonts.h"
 #include "platform/controls/NameField.h"
 #include "ui/Ampel4.h"
 
 #include <QClipboard>
-#include <QFontMetrics>
 #include <QGuiApplication>
 
 #include <string>
@@ -99,12 +99,11 @@ TEST_P(HostileNames, AreKeptAsTheFieldTookThemAndDrawnAsPlainText) {
 
     state.rounds = 2;
     form->Neustart1->trigger();
-    const QFontMetrics metrics(form->sp1->font());
-    const QSize oneLine = metrics.size(Qt::TextSingleLine, QStringLiteral("Spieler"));
+    const int oneLine = platform::lineHeight(form->sp1->font());
     for (const platform::Label* label : {form->sp1, form->sp2}) {
         EXPECT_EQ(label->caption(), platform::fromCp1252(name.stored));
         EXPECT_EQ(label->accessibleName(), name.drawn) << "what a screen reader reads";
-        EXPECT_EQ(label->height(), oneLine.height()) << "one line, whatever the name holds";
+        EXPECT_EQ(label->height(), oneLine) << "one line, whatever the name holds";
         EXPECT_EQ(label->pos().y(), 152);
     }
     EXPECT_EQ(form->sp1->pos().x(), 56);
