@@ -49,6 +49,12 @@ CONDITION_NAMES = {"idle": "idle machine", "loaded": "both CPUs loaded",
 # And the desktop the lamp is timed at its presentation on, with an idle machine's targets.
 MUTTER = "mutter"
 MUTTER_TARGETS = REACTION_TARGETS["idle"]
+# Its phases: every CPU busy or not, mutter's monitor recorded or not.
+MUTTER_PHASES = {"idle": (False, True), "loaded": (True, True), "not recorded": (False, False)}
+
+
+def mutter_key(phase, what="rounds"):
+    return f"mutter_{what}" + ("" if phase == "idle" else "_" + phase.replace(" ", "_"))
 
 
 def reaction_key(condition):
@@ -224,13 +230,17 @@ class Bench:
         self.footprint(x, geometry)
 
     def mutter(self, env):
-        self.log("the lamp on mutter: its presentation against Xwayland's pixels")
-        if self.plan["red_rounds"]:
-            played = on_mutter.play(self.args, env, self.game_log,
-                                    red_rounds=self.plan["red_rounds"])
-        else:
-            played = on_mutter.play(self.args, env, self.game_log, rounds=self.plan["e2e_rounds"])
-        self.raw["mutter_rounds"] = played
+        self.log("the lamp on mutter: its presentation and its first picture against "
+                 "Xwayland's pixels")
+        for phase, (busy, screen_cast) in MUTTER_PHASES.items():
+            self.log(f"  {phase}")
+            plan = ({"red_rounds": self.plan["red_rounds"]} if self.plan["red_rounds"]
+                    else {"rounds": self.plan["e2e_rounds"]})
+            with BusyProcesses(os.cpu_count() if busy else 0):
+                played, stamps = on_mutter.play(self.args, env, self.game_log,
+                                                screen_cast=screen_cast, **plan)
+            self.raw[mutter_key(phase)] = played
+            self.raw[mutter_key(phase, "stamps_after")] = stamps
 
 
 def fmt(value, digits=2):
@@ -324,27 +334,56 @@ def reaction_rows(raw, condition, rows, notes):
 
 
 def mutter_rows(raw, rows, notes):
-    """The lamp's presentation on mutter, and the times shown against it."""
-    rounds = raw.get("mutter_rounds")
-    if rounds is None:
-        return
+    """The lamp's presentation on mutter and its first picture, and the times shown against
+    each, in each phase."""
+    for phase in MUTTER_PHASES:
+        rounds = raw.get(mutter_key(phase))
+        if rounds is not None:
+            mutter_phase_rows(phase, rounds, raw.get(mutter_key(phase, "stamps_after"), []),
+                              rows, notes)
+
+
+def mutter_phase_rows(phase, rounds, stamps_after, rows, notes):
+    name = f"on mutter, {phase}"
     lags = on_mutter.lags(rounds)
     lag = summary(lags)
     if lag["n"]:
-        rows.append((f"Lamp on mutter: presented after Xwayland had its pixels (n={lag['n']})",
+        rows.append((f"Lamp {name}: presented after Xwayland had its pixels (n={lag['n']})",
                      f"median {fmt(lag['p50'])} ms, p95 {fmt(percentile(lags, 95))} ms",
                      f"max {fmt(lag['max'])} ms", "(the desktop's, not the game's)", ""))
     timed = on_mutter.trials(rounds)
-    rows.append(error_row("on mutter", "against the lamp's presentation",
+    pictured = [t for t in timed if t["picture_ms"] is not None]
+    if pictured:
+        errors = [t["shown"] - t["picture_ms"] for t in pictured]
+        rows.append(error_row(name, "against the lamp's first picture", errors, MUTTER_TARGETS))
+        pinned = [t for t in pictured if t["pinned"]]
+        rows.append((f"Brakes {name} within 1 ms of the lamp's first picture",
+                     f"{sum(abs(e) <= 1 for e in errors)} of {len(errors)}",
+                     f"pinned to one frame: {sum(abs(t['shown'] - t['picture_ms']) <= 1 for t in pinned)}"
+                     f" of {len(pinned)}", "all", met(all(abs(e) <= 1 for e in errors))))
+        apart = collections.Counter(t["frames_apart"] for t in pictured)
+        notes.append(f"{name}: frames from the one the game counted from to the lamp's first "
+                     "picture, in brakes: " + ", ".join(f"{k}: {n}" for k, n in sorted(apart.items()))
+                     + f"; {sum(not t['picture_told'] for t in pictured)} of them with that "
+                     "picture's frame not among those mutter told the game of (timed by the "
+                     "picture's stamp).")
+    rows.append(error_row(name, "against the lamp's presentation as mutter told it",
                           [t["shown"] - t["presented_ms"] for t in timed], MUTTER_TARGETS))
     before = summary([t["shown"] - t["pixels_ms"] for t in timed])
     if before["n"]:
-        rows.append((f"Reaction error, on mutter, against Xwayland's pixels (n={before['n']})",
+        rows.append((f"Reaction error, {name}, against Xwayland's pixels (n={before['n']})",
                      f"bias {fmt(before['mean'])} ms, SD {fmt(before['sd'])} ms",
                      f"worst {fmt(max(abs(before['min']), abs(before['max'])))} ms",
                      "(the lamp's moment as the game took it before)", ""))
-    notes.append(f"On mutter: {len(rounds)} rounds, {len(timed)} timed brakes; each lamp's "
-                 "presentation as mutter told it to the game's window in _NET_WM_FRAME_TIMINGS.")
+    after = summary(stamps_after)
+    if after["n"]:
+        notes.append(f"{name}: a picture's stamp after the presentation of the game's frame it "
+                     f"follows (n={after['n']}): median {fmt(after['p50'], 3)} ms, p99 "
+                     f"{fmt(after['p99'], 3)} ms, max {fmt(after['max'], 3)} ms.")
+    told = collections.Counter((lamp_source(r)[1] or {}).get("source", "not recorded")
+                               for r in rounds if r["colour"] != "none")
+    notes.append(f"{name}: {len(rounds)} rounds, {len(timed)} timed brakes; lamps by what "
+                 f"timed them: {counted(told)}.")
 
 
 def figures(raw):

@@ -34,3 +34,9 @@ def frametap():
 def presentation_tests():
     """The test program of the presentation clock, run on a Wayland compositor."""
     return _path("BLITZSTOPP_PRESENTATION_TESTS", "build/tests/wayland/wayland_presentation_tests")
+
+
+def screencast():
+    """The test kit's recorder of mutter's picture."""
+    return _path("BLITZSTOPP_SCREENCAST",
+                 os.path.join(build_folder(), "tests/kit/probe/screencast"))
