@@ -108,8 +108,9 @@ void FramePresentation::setCounter(std::uint64_t value) {
 }
 
 void FramePresentation::pictureComing() {
-    // Odd while drawing: the compositor holds the window's frame until it is whole.
-    setCounter(serial % 2 == 0 ? serial + 1 : serial);
+    // The counter stays even while drawing. mutter freezes an Xwayland window's commits
+    // at an odd serial and, at the even one, paints at once, before Xwayland has
+    // committed the pixels it held: that frame is reported but shows the old picture.
 }
 
 void FramePresentation::pictureDrawn(Presented told) {

@@ -15,9 +15,9 @@ namespace platform {
 
 // One window's part in a compositing manager's extended frame synchronisation
 // on X11 (mutter's, on X11 and Xwayland): a second counter beside the one Qt
-// sets up for resizing, raised to an odd serial before a picture is drawn and
-// to the next even one after it, for which the compositor then tells when the
-// frame was presented, in the X server's time.
+// sets up for resizing, raised by two to the next even serial once a picture's
+// pixels are with the X server, for which the compositor then tells when the
+// first frame painted after it was presented, in the X server's time.
 class FramePresentation final : public QAbstractNativeEventFilter {
 public:
     using Presented = std::function<void(std::optional<double> serverMilliseconds)>;

@@ -1,43 +1,54 @@
 """On a compositor that tells when each frame was presented (mutter), the lamp is timed
-from the presentation of the frame that shows it: the time shown is the key's stamp less
-that presentation. The frame tap records both where the program receives them."""
+from the presentation of the first frame that shows it: the time shown is the key's stamp
+less that presentation. Which frame first shows the lamp is read from mutter's recording
+of its monitor; the frame tap records the key's stamp and mutter's reports of the game's
+frames where the program receives them, and the presentation the game was told."""
 
+import time
 import unittest
 
 from support import paths
 from support.atspi_bus import BusTest, poll, text
 from support.frametap import FrameTap
-from support.gamewindow import GameWindow
+from support.gamewindow import DARK, LAMP_CENTRES, LIT, GameWindow
+from support.screencast import lamp_truth
 
 RED_ROUNDS = 2
 ROUNDS = 12  # the test seed lights red in round 2 and, from then, in about one of three
 
 
 class LampPresented(BusTest):
-    def test_the_time_shown_runs_from_the_lamps_presentation(self):
-        x, _, window_id, window = self.enter_game()
+    def test_the_time_shown_runs_from_the_lamps_first_frame(self):
+        x, _, window_id, window = self.enter_game(screen_cast=True)
         field = poll(lambda: self.bus.game_control(window, self.bus.atspi.ROLE_TEXT, "Zeit"),
                      10, "the time field")
         tap = FrameTap(paths.frametap(), x.env(), window_id)
         self.addCleanup(tap.close)
         game = GameWindow(x, window_id)
+        centre = LAMP_CENTRES["red"]
+        cast = x.screen_cast([(game.origin[0] + centre[0], game.origin[1] + centre[1])])
+        self.addCleanup(cast.close)
         timed = 0
         for _ in range(ROUNDS):
+            started = time.monotonic() * 1000
             x.key("a")
             tap.next_key()
             serial, presented = tap.next_presentation(timeout=15)
             shot = poll(lambda: game.lit_lamps(x.screenshot()), 10, "the lamp on the screen")
             if shot != ["red"]:
                 continue
+            dark, _ = cast.first_showing(0, DARK["red"], started)
+            truth = lamp_truth(cast, 0, LIT["red"], dark["pts"], tap.presentations())
             x.key("s")
             stamp = tap.next_key()
             shown = int(poll(lambda: text(field).strip().isdigit() and text(field), 10,
                              "the time shown"))
             # The stamp stands for the middle of its millisecond.
-            expected = stamp + 0.5 - presented
-            self.assertLessEqual(abs(shown - expected), 1,
-                                 f"frame {serial} presented at {presented:.3f} ms, "
-                                 f"key stamped {stamp}")
+            said = (f"key stamped {stamp}, the game told of frame {serial} presented at "
+                    f"{presented:.3f} ms, the lamp first pictured at {truth['pts']:.3f} ms, "
+                    f"its frame presented at {truth['presented']:.3f} ms")
+            self.assertLessEqual(abs(shown - (stamp + 0.5 - truth["presented"])), 1, said)
+            self.assertLessEqual(abs(shown - (stamp + 0.5 - presented)), 1, said)
             timed += 1
             if timed == RED_ROUNDS:
                 return
