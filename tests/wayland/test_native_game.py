@@ -1,7 +1,8 @@
 """The real program natively on Wayland, under a headless mutter with no X server: it
 plays through its welcome window, a lamp and timed brakes, read over the accessibility
 bus, and a press is timed by its key's stamp, however late its handler runs, from the
-moment the game took for its lamp: mutter's presentation of the lamp's frame."""
+moment the game took for its lamp: mutter's presentation of the lamp's frame, which
+mutter's recording of its monitor shows to be the first frame that holds the lamp."""
 
 import os
 import signal
@@ -10,6 +11,8 @@ import unittest
 
 from support import clockrecord, layout, paths
 from support.atspi_bus import BusTest, descendants, poll, text, wait_for_value
+from support.gamewindow import DARK, LIT, lamps_in
+from support.screencast import RECORDED_APART_MS, lamp_truth
 from support.wayland_session import RemoteKeyboard, WaylandSession
 
 TIME_FIELDS = ("Zeit", "Zwei")
@@ -23,7 +26,7 @@ class NativeWayland(BusTest):
 
     def setUp(self):
         self.session = self.enterContext(WaylandSession(
-            paths.program(), env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}))
+            paths.program(), env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}, screen_cast=True))
         self.game = self.session.start()
         self.app = self.bus.application(self.game.pid)
         self.keyboard = RemoteKeyboard()
@@ -69,19 +72,45 @@ class NativeWayland(BusTest):
         return lit.pop() if len(lit) == 1 else None
 
     def red_round(self, fields, lamps):
-        """Rounds started until one lights red, and the game knows when it was shown."""
+        """Rounds started until one lights red, and the game knows when it was shown; and
+        when the round started."""
         for round_no in range(1, ROUNDS_UNTIL_RED):
             started = clockrecord.now_ms()
             self.keyboard.press("a")
             wait_for_value(lambda: text(fields["rundenr"]), str(round_no), 10,
                            f"round {round_no}")
             if poll(lambda: self.lit_lamp(lamps), 15, f"a lamp in round {round_no}") == RED:
-                return self.session.wait_lamp_moment(started)
+                return self.session.wait_lamp_moment(started), started
         self.fail(f"no red lamp in {ROUNDS_UNTIL_RED} rounds")
+
+    def red_lamp_watched(self):
+        """The recording of mutter's monitor, watching the red lamp's centre."""
+        cast = self.session.screen_cast()
+        self.addCleanup(cast.close)
+        places = poll(lambda: lamps_in(cast.picture(self.session.home)), 10,
+                      "the lamps in mutter's picture")
+        cast.watch(places[:1])
+        return cast
+
+    def assert_first_frame(self, cast, lamp, started):
+        """The lamp's moment is the presentation of the first recorded frame that shows it,
+        where the recording cannot have left out a frame that showed it sooner."""
+        dark, _ = cast.first_showing(0, DARK["red"], started)
+        truth = lamp_truth(cast, 0, LIT["red"], dark["pts"], [lamp["at"]])
+        said = (f"the lamp's moment {lamp['at']:.3f} ms ({lamp['source']}), its first picture "
+                f"at {truth['pts']:.3f} ms, the one before at {truth['before']:.3f} ms")
+        if lamp["source"] != "presented":  # told too late: timed by its drawing, before
+            self.assertGreater(truth["pts"], lamp["at"], said)
+        elif truth["before"] + RECORDED_APART_MS <= lamp["at"]:
+            self.assertTrue(truth["told"], said)
+        else:  # that frame may be left out: the picture then holds the next
+            self.assertLess(truth["pts"] - lamp["at"], 2 * RECORDED_APART_MS, said)
 
     def test_a_round_with_brakes_timed_by_their_keys_stamps_from_the_lamps_presentation(self):
         fields, lamps = self.enter_game()
-        lamp = self.red_round(fields, lamps)
+        cast = self.red_lamp_watched()
+        lamp, started = self.red_round(fields, lamps)
+        self.assert_first_frame(cast, lamp, started)
         # Both keys reach the program while it is stopped; without their stamps the two
         # would be timed alike, when it goes on.
         os.kill(self.game.pid, signal.SIGSTOP)

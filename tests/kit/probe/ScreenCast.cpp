@@ -5,8 +5,13 @@
 //   {"pts":1234.567,"arrived":1234.890,"colours":["ff0000","000000"]}  a picture
 // pts is mutter's stamp on the picture, arrived our reading on taking it, both in
 // milliseconds of CLOCK_MONOTONIC. A picture mutter marked as holding none is told as
-// {"pts":...,"arrived":...,"empty":true}. Ends when it is ended or the stream ends.
-//   screencast [--max-framerate N] X,Y [X,Y ...]
+// {"pts":...,"arrived":...,"empty":true}. Commands on standard input:
+//   watch X,Y [X,Y ...]   watches these points from the next picture on, and tells
+//                         {"watching":true}
+//   keep PATH             writes the latest picture to PATH (binary PPM), then tells
+//                         {"kept":"PATH","pts":...}
+// Ends when it is ended, its input ends or the stream ends.
+//   screencast [--max-framerate N] [X,Y ...]
 // Needs the session bus that mutter is on, and its PipeWire daemon (PIPEWIRE_RUNTIME_DIR).
 #include "tests/kit/driver/JsonLine.h"
 
@@ -19,6 +24,7 @@
 #include <QVariantMap>
 
 #include <pipewire/pipewire.h>
+#include <unistd.h>
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
 
@@ -26,6 +32,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -63,6 +70,7 @@ public:
         : points(std::move(points)), maxFramerate(maxFramerate) {}
 
     void connect(std::uint32_t node);
+    void command(const QString& line);
 
 private:
     static void changed(void* self, std::uint32_t id, const spa_pod* param);
@@ -71,6 +79,7 @@ private:
                              const char* error);
     void negotiated(const spa_pod* param);
     void picture();
+    void keep();
 
     std::vector<Point> points;
     int maxFramerate;
@@ -81,7 +90,53 @@ private:
     spa_video_info_raw format{};
     Layout layout;
     bool told = false;
+    std::string keepAt; // where the next picture is to be written, if anywhere
+    // The latest picture's pixels, rows of 4 bytes a pixel, and its stamp.
+    std::vector<std::uint8_t> latest;
+    double latestPts = 0;
 };
+
+std::vector<Point> pointsOf(const QStringList& arguments);
+
+void Recording::command(const QString& line) {
+    QStringList words = line.split(' ', Qt::SkipEmptyParts);
+    if (words.isEmpty()) {
+        return;
+    }
+    const QString verb = words.takeFirst();
+    if (verb == "watch") {
+        points = pointsOf(words);
+        kit::JsonLine().raw("watching", "true").print();
+    } else if (verb == "keep" && words.size() == 1) {
+        keepAt = words.front().toStdString();
+        if (!latest.empty()) {
+            keep();
+        }
+    } else {
+        fail("no command " + line.toStdString());
+    }
+}
+
+void Recording::keep() {
+    std::FILE* out = std::fopen(keepAt.c_str(), "wb");
+    if (out == nullptr) {
+        fail("cannot write " + keepAt);
+    }
+    std::fprintf(out, "P6\n%u %u\n255\n", format.size.width, format.size.height);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(format.size.width) * 3);
+    for (std::uint32_t y = 0; y < format.size.height; ++y) {
+        const std::uint8_t* from = latest.data() + static_cast<std::size_t>(y) * row.size() / 3 * 4;
+        for (std::uint32_t x = 0; x < format.size.width; ++x) {
+            row[x * 3] = from[x * 4 + layout.red];
+            row[x * 3 + 1] = from[x * 4 + layout.green];
+            row[x * 3 + 2] = from[x * 4 + layout.blue];
+        }
+        std::fwrite(row.data(), 1, row.size(), out);
+    }
+    std::fclose(out);
+    kit::JsonLine().add("kept", keepAt).add("pts", latestPts).print();
+    keepAt.clear();
+}
 
 void Recording::connect(std::uint32_t node) {
     loop = pw_loop_new(nullptr);
@@ -210,11 +265,31 @@ void Recording::picture() {
     const std::int32_t stride = data.chunk->stride != 0
                                     ? data.chunk->stride
                                     : static_cast<std::int32_t>(format.size.width * 4);
+    const std::uint8_t* pixels = bytes + data.chunk->offset;
+    const double pts = header ? static_cast<double>(header->pts) / 1e6 : -1.0;
+    // Kept whole while no point is watched yet, for a picture asked for while nothing is
+    // painted; copying every picture would load the machine that is measured.
+    if (points.empty() || !keepAt.empty()) {
+        const std::size_t rowBytes = static_cast<std::size_t>(format.size.width) * 4;
+        latest.resize(rowBytes * format.size.height);
+        for (std::uint32_t y = 0; y < format.size.height; ++y) {
+            std::memcpy(latest.data() + y * rowBytes,
+                        pixels + static_cast<std::ptrdiff_t>(y) * stride, rowBytes);
+        }
+        latestPts = pts;
+    }
+    if (!keepAt.empty()) {
+        keep();
+    }
     std::string colours = "[";
     for (const Point& point : points) {
         std::array<char, 16> hex{};
-        const std::uint8_t* pixel = bytes + data.chunk->offset +
-                                    static_cast<std::ptrdiff_t>(point.y) * stride + point.x * 4;
+        if (static_cast<std::uint32_t>(point.x) >= format.size.width ||
+            static_cast<std::uint32_t>(point.y) >= format.size.height) {
+            fail("a point beyond the picture");
+        }
+        const std::uint8_t* pixel = pixels + static_cast<std::ptrdiff_t>(point.y) * stride +
+                                    point.x * 4;
         std::snprintf(hex.data(), hex.size(), "\"%02x%02x%02x\"", pixel[layout.red],
                       pixel[layout.green], pixel[layout.blue]);
         colours += (colours.size() > 1 ? "," : "") + std::string(hex.data());
@@ -276,8 +351,8 @@ int main(int argc, char** argv) {
         maxFramerate = arguments[1].toInt();
         arguments = arguments.mid(2);
     }
-    if (arguments.isEmpty() || maxFramerate <= 0) {
-        std::fputs("usage: screencast [--max-framerate N] X,Y [X,Y ...]\n", stderr);
+    if (maxFramerate <= 0) {
+        std::fputs("usage: screencast [--max-framerate N] [X,Y ...]\n", stderr);
         return 2;
     }
     pw_init(&argc, &argv);
@@ -301,6 +376,23 @@ int main(int argc, char** argv) {
     if (started.type() != QDBusMessage::ReplyMessage) {
         fail("Start: " + started.errorMessage().toStdString());
     }
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    std::string pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&recording, &pending, &input] {
+        std::array<char, 4096> chunk{};
+        const ssize_t got = read(STDIN_FILENO, chunk.data(), chunk.size());
+        if (got <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::exit(0);
+            return;
+        }
+        pending.append(chunk.data(), static_cast<std::size_t>(got));
+        for (std::size_t end = pending.find('\n'); end != std::string::npos;
+             end = pending.find('\n')) {
+            recording.command(QString::fromStdString(pending.substr(0, end)));
+            pending.erase(0, end + 1);
+        }
+    });
     return QCoreApplication::exec();
 }
 

@@ -14,6 +14,8 @@ import subprocess
 import threading
 import time
 
+import numpy as np
+
 from support import paths
 from support.processes import stop
 from support.pulse import PipeWireServer
@@ -52,11 +54,11 @@ def close(colour, wanted, tolerance=24):
 class ScreenCast:
     """The recorder, watching the given points of the monitor."""
 
-    def __init__(self, env, points, program_path=None, timeout=30):
+    def __init__(self, env, points=(), program_path=None, timeout=30):
         self.points = list(points)
         self.process = subprocess.Popen(
             [program_path or paths.screencast(), *(f"{x},{y}" for x, y in self.points)], env=env,
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
             bufsize=1)
         self.lock = threading.Lock()
         self.pictures = []  # each {"pts", "arrived", "colours"}, in order
@@ -73,7 +75,10 @@ class ScreenCast:
     def _read(self):
         for line in self.process.stdout:
             told = json.loads(line)
-            if told.get("ready"):
+            if told.get("watching"):
+                with self.lock:
+                    self.pictures = []  # of the points watched before
+            if told.get("ready") or "kept" in told or "watching" in told:
                 self.said.put(told)
             elif "colours" in told:
                 with self.lock:
@@ -81,9 +86,40 @@ class ScreenCast:
         self.said.put(None)
 
     def close(self):
+        self.process.stdin.close()
         stop(self.process)
         self.process.stdout.close()
         self.process.stderr.close()
+
+    def watch(self, points):
+        """Watches these points from the next picture on."""
+        self.points = list(points)
+        self._tell("watch " + " ".join(f"{x},{y}" for x, y in self.points))
+        self._told("watching")
+
+    def _told(self, what, timeout=10):
+        try:
+            told = self.said.get(timeout=timeout)
+        except queue.Empty:
+            raise AssertionError(f"the screen cast told nothing of {what}") from None
+        if told is None:
+            raise AssertionError("the screen cast ended: " + self.process.stderr.read())
+        return told
+
+    def picture(self, folder, timeout=10):
+        """The next picture whole, as rows of (r, g, b)."""
+        path = os.path.join(folder, "picture.ppm")
+        self._tell(f"keep {path}")
+        self._told("the picture kept", timeout)
+        with open(path, "rb") as ppm:
+            _, size, _ = (ppm.readline() for _ in range(3))
+            width, height = (int(n) for n in size.split())
+            data = ppm.read()
+        return np.frombuffer(data, dtype=np.uint8).reshape(height, width, 3)
+
+    def _tell(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
 
     def since(self, moment):
         """The pictures stamped after a moment of CLOCK_MONOTONIC, in milliseconds."""

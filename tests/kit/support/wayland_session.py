@@ -15,6 +15,7 @@ import time
 
 from support.clockrecord import ClockRecord
 from support.mutter import HeadlessMutter
+from support.screencast import ScreenCast, ScreenCastPipeWire
 from support.xsession import GAME_SEED
 
 MUTTER = "mutter"
@@ -31,8 +32,11 @@ SESSION_INTERFACE = "org.gnome.Mutter.RemoteDesktop.Session"
 class WaylandSession:
     """mutter without X and the program on it, for the lifetime of a with block."""
 
-    def __init__(self, program, env=None):
+    def __init__(self, program, env=None, screen_cast=False):
+        """screen_cast: with a PipeWire daemon of its own, through which mutter can stream
+        its monitor (screen_cast())."""
         self.program = os.path.abspath(program)
+        self.pipewire = ScreenCastPipeWire() if screen_cast else None
         self.runtime = tempfile.mkdtemp(prefix="blitzstopp-wayland-runtime-")
         os.chmod(self.runtime, 0o700)
         self.home = tempfile.mkdtemp(prefix="blitzstopp-home-")
@@ -63,6 +67,9 @@ class WaylandSession:
                    XDG_CONFIG_HOME=self.home, GSETTINGS_BACKEND="keyfile")
         for name in ("DISPLAY", "WAYLAND_DISPLAY"):
             env.pop(name, None)
+        if self.pipewire:
+            self.pipewire.__enter__()
+            env.update(self.pipewire.mutter_env())
         self.mutter_output = tempfile.TemporaryFile()
         try:
             self.mutter = HeadlessMutter(
@@ -82,6 +89,8 @@ class WaylandSession:
                 print(f"mutter's output:\n{self.mutter_said()[-4000:]}", file=sys.stderr)
         if self.mutter:
             self.mutter.stop()
+        if self.pipewire:
+            self.pipewire.__exit__()
         for log in (self.output, self.mutter_output):
             if log:
                 log.close()
@@ -105,6 +114,10 @@ class WaylandSession:
         self.game = subprocess.Popen([self.program, *args], cwd=self.workdir, env=self.env(),
                                      stdout=self.output, stderr=subprocess.STDOUT)
         return self.game
+
+    def screen_cast(self, points=()):
+        """The recorder of mutter's monitor, watching the points given (support.screencast)."""
+        return ScreenCast(dict(os.environ, **self.pipewire.mutter_env()), points)
 
     def wait_lamp_moment(self, round_started):
         """Returns once the game knows the moment of the lamp of the round started at
