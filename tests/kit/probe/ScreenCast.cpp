@@ -24,9 +24,9 @@
 #include <QVariantMap>
 
 #include <pipewire/pipewire.h>
-#include <unistd.h>
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
+#include <unistd.h>
 
 #include <array>
 #include <cinttypes>
@@ -126,7 +126,7 @@ void Recording::keep() {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(format.size.width) * 3);
     for (std::uint32_t y = 0; y < format.size.height; ++y) {
         const std::uint8_t* from = latest.data() + static_cast<std::size_t>(y) * row.size() / 3 * 4;
-        for (std::uint32_t x = 0; x < format.size.width; ++x) {
+        for (std::size_t x = 0; x < format.size.width; ++x) {
             row[x * 3] = from[x * 4 + layout.red];
             row[x * 3 + 1] = from[x * 4 + layout.green];
             row[x * 3 + 2] = from[x * 4 + layout.blue];
@@ -171,17 +171,16 @@ void Recording::connect(std::uint32_t node) {
         SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size, &least, &most),
         SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&none), SPA_FORMAT_VIDEO_maxFramerate,
         SPA_POD_CHOICE_RANGE_Fraction(&rate, &slowest, &rate)))};
-    if (pw_stream_connect(stream, PW_DIRECTION_INPUT, node,
-                          static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT |
-                                                       PW_STREAM_FLAG_MAP_BUFFERS),
-                          params, 1) < 0) {
+    if (pw_stream_connect(
+            stream, PW_DIRECTION_INPUT, node,
+            static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
+            params, 1) < 0) {
         fail("the stream does not connect");
     }
     pw_loop_enter(loop);
     auto* notifier = new QSocketNotifier(pw_loop_get_fd(loop), QSocketNotifier::Read,
                                          QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated,
-                     [this] { pw_loop_iterate(loop, 0); });
+    QObject::connect(notifier, &QSocketNotifier::activated, [this] { pw_loop_iterate(loop, 0); });
 }
 
 void Recording::changed(void* self, std::uint32_t id, const spa_pod* param) {
@@ -204,10 +203,10 @@ void Recording::negotiated(const spa_pod* param) {
         static_cast<const spa_pod*>(spa_pod_builder_add_object(
             &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
             SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr)))),
-        static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
-            SPA_POD_Id(SPA_META_Header), SPA_PARAM_META_size,
-            SPA_POD_Int(sizeof(spa_meta_header))))};
+        static_cast<const spa_pod*>(
+            spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta,
+                                       SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
+                                       SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_header))))};
     pw_stream_update_params(stream, params, 2);
 }
 
@@ -288,8 +287,8 @@ void Recording::picture() {
             static_cast<std::uint32_t>(point.y) >= format.size.height) {
             fail("a point beyond the picture");
         }
-        const std::uint8_t* pixel = pixels + static_cast<std::ptrdiff_t>(point.y) * stride +
-                                    point.x * 4;
+        const std::uint8_t* pixel =
+            pixels + static_cast<std::ptrdiff_t>(point.y) * stride + std::ptrdiff_t{point.x} * 4;
         std::snprintf(hex.data(), hex.size(), "\"%02x%02x%02x\"", pixel[layout.red],
                       pixel[layout.green], pixel[layout.blue]);
         colours += (colours.size() > 1 ? "," : "") + std::string(hex.data());
@@ -363,10 +362,10 @@ int main(int argc, char** argv) {
     const QDBusObjectPath session =
         objectPath(screenCast.call("CreateSession", QVariantMap{}), "CreateSession");
     QDBusInterface sessionCalls(service, session.path(), service + ".Session", bus);
-    const QDBusObjectPath stream = objectPath(
-        sessionCalls.call("RecordMonitor", QString(),
-                          QVariantMap{{"cursor-mode", QVariant::fromValue(0U)}}),
-        "RecordMonitor");
+    const QDBusObjectPath stream =
+        objectPath(sessionCalls.call("RecordMonitor", QString(),
+                                     QVariantMap{{"cursor-mode", QVariant::fromValue(0U)}}),
+                   "RecordMonitor");
     NodeWatch watch(recording);
     if (!bus.connect(service, stream.path(), service + ".Stream", "PipeWireStreamAdded", &watch,
                      SLOT(added(uint)))) {
