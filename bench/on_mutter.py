@@ -12,7 +12,7 @@ from play import Rounds
 from support.frametap import FrameTap
 from support.gamewindow import LIT
 from support.mutter import MutterSession
-from support.screencast import RECORDED_APART_MS, lamp_truth
+from support.screencast import RECORDED_APART_MS, STAMP_AFTER_MS, lamp_truth
 
 @contextlib.contextmanager
 def displayed_on(x):
@@ -105,19 +105,12 @@ def frames_apart(r):
 
 
 def stamps_after_presentation(presentations, pictures):
-    """For each of the game's frames whose presentation mutter told, how long after it the
-    first picture from then on was stamped, in ms, where that came within a refresh
-    interval: a frame's presentation against its picture's stamp."""
+    """For each of the game's frames whose presentation mutter told, how long after it its
+    picture was stamped, in ms; None for a frame that has no picture of its own, none
+    stamped within half a refresh interval of its presentation."""
     stamps = sorted(p["pts"] for p in pictures)
     after = []
     for presented in presentations:
-        later = [s - presented for s in stamps if presented <= s < presented + RECORDED_APART_MS]
-        if later:
-            after.append(min(later))
+        own = [s - presented for s in stamps if presented <= s < presented + STAMP_AFTER_MS]
+        after.append(min(own) if own else None)
     return after
-
-
-def lags(rounds):
-    """Per lamp, how long after Xwayland had its pixels mutter presented it."""
-    return [r["presented"] - r["srv_pix"] for r in rounds
-            if "presented" in r and r.get("srv_pix", -1) > 0]

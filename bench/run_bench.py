@@ -377,9 +377,11 @@ def mutter_phase_rows(phase, rounds, stamps_after, rows, notes):
                      "(the lamp's moment as the game took it before)", ""))
     after = summary(stamps_after)
     if after["n"]:
-        notes.append(f"{name}: a picture's stamp after the presentation of the game's frame it "
-                     f"follows (n={after['n']}): median {fmt(after['p50'], 3)} ms, p99 "
-                     f"{fmt(after['p99'], 3)} ms, max {fmt(after['max'], 3)} ms.")
+        notes.append(f"{name}: a picture's stamp after the presentation of its frame, of the "
+                     f"game's frames that mutter told (n={after['n']}): median "
+                     f"{fmt(after['p50'], 3)} ms, p99 {fmt(after['p99'], 3)} ms, max "
+                     f"{fmt(after['max'], 3)} ms; {stamps_after.count(None)} of "
+                     f"{len(stamps_after)} frames had no picture of their own.")
     told = collections.Counter((lamp_source(r)[1] or {}).get("source", "not recorded")
                                for r in rounds if r["colour"] != "none")
     notes.append(f"{name}: {len(rounds)} rounds, {len(timed)} timed brakes; lamps by what "

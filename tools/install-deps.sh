@@ -18,7 +18,7 @@ test_packages=(
     pulseaudio pulseaudio-utils sox python3-numpy
     x11-apps desktop-file-utils appstream dpkg-dev lintian
     libx11-dev libxtst-dev libxdamage-dev qt6-multimedia-dev
-    pipewire pipewire-pulse wireplumber
+    pipewire pipewire-pulse wireplumber libpipewire-0.3-dev
     clang libclang-rt-14-dev
     mutter xwayland
 )
