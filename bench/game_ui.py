@@ -10,14 +10,14 @@ from support import layout
 PLAYER_FIELDS = {1: {"time": "Zeit", "total": "points1"}, 2: {"time": "Zwei", "total": "points2"}}
 
 
-def _walk(node, depth=0):
+def walk(node, depth=0):
     yield node
     if depth > 12:
         return
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:
-            yield from _walk(child, depth + 1)
+            yield from walk(child, depth + 1)
 
 
 def _extents(node):
@@ -25,11 +25,25 @@ def _extents(node):
     return box.x, box.y, box.width, box.height
 
 
+def top_level(title, active=False):
+    """A top-level window of any application on the bus by its title; with active, only
+    once it has the keyboard."""
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is None:
+            continue
+        for i in range(app.childCount):
+            frame = app.getChildAtIndex(i)
+            if frame is not None and frame.name == title and \
+                    (not active or frame.getState().contains(pyatspi.STATE_ACTIVE)):
+                return frame
+    return None
+
+
 class GameUi:
     def __init__(self, timeout=20):
         frame = self._find_frame(timeout)
         self.lamps, self.buttons, texts = {}, [], []
-        for node in _walk(frame):
+        for node in walk(frame):
             role = node.getRole()
             if role == pyatspi.ROLE_PUSH_BUTTON:
                 self.buttons.append((node.name, _extents(node)))
@@ -51,14 +65,9 @@ class GameUi:
     def _find_frame(timeout):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            desktop = pyatspi.Registry.getDesktop(0)
-            for app in desktop:
-                if app is None:
-                    continue
-                for i in range(app.childCount):
-                    frame = app.getChildAtIndex(i)
-                    if frame is not None and frame.name == layout.GAME:
-                        return frame
+            frame = top_level(layout.GAME)
+            if frame is not None:
+                return frame
             time.sleep(0.2)
         raise RuntimeError("the game window is not on the accessibility bus")
 

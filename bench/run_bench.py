@@ -18,6 +18,7 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 import game_ui  # noqa: E402
 import key_delivery  # noqa: E402
 import on_mutter  # noqa: E402
+import on_wayland  # noqa: E402
 from play import Rounds, idle_cpu, lamp_source, reaction_trials  # noqa: E402
 from report import plain_table, write_report  # noqa: E402
 from services import BENCH_SINK, NO_SERVER, json_lines, machine, pipewire_env  # noqa: E402
@@ -232,15 +233,17 @@ class Bench:
     def mutter(self, env):
         self.log("the lamp on mutter: its presentation and its first picture against "
                  "Xwayland's pixels")
+        plan = ({"red_rounds": self.plan["red_rounds"]} if self.plan["red_rounds"]
+                else {"rounds": self.plan["e2e_rounds"]})
         for phase, (busy, screen_cast) in MUTTER_PHASES.items():
             self.log(f"  {phase}")
-            plan = ({"red_rounds": self.plan["red_rounds"]} if self.plan["red_rounds"]
-                    else {"rounds": self.plan["e2e_rounds"]})
             with BusyProcesses(os.cpu_count() if busy else 0):
                 played, stamps = on_mutter.play(self.args, env, self.game_log,
                                                 screen_cast=screen_cast, **plan)
             self.raw[mutter_key(phase)] = played
             self.raw[mutter_key(phase, "stamps_after")] = stamps
+        self.log("  natively on Wayland")
+        self.raw["wayland_rounds"] = on_wayland.play(self.args, env, **plan)
 
 
 def fmt(value, digits=2):
@@ -388,6 +391,31 @@ def mutter_phase_rows(phase, rounds, stamps_after, rows, notes):
                  f"timed them: {counted(told)}.")
 
 
+def wayland_rows(raw, rows, notes):
+    """The lamp natively on Wayland: the times shown against its first picture and against
+    the moment the game took for it."""
+    rounds = raw.get("wayland_rounds")
+    if rounds is None:
+        return
+    timed = on_wayland.trials(rounds)
+    name = "natively on Wayland on mutter"
+    rows.append(error_row(name, "against the lamp's first picture",
+                          [t["shown"] - t["picture_ms"] for t in timed], MUTTER_TARGETS))
+    rows.append(error_row(name, "against the lamp's moment in the game's record",
+                          [t["shown"] - t["moment_ms"] for t in timed], MUTTER_TARGETS))
+    rows.append((f"Brakes {name} within the remote desktop call of their key, less the lamp's "
+                 "first picture", f"{sum(t['in_call'] for t in timed)} of {len(timed)}", "",
+                 "all", met(all(t["in_call"] for t in timed))))
+    lamps = [r for r in rounds if r["colour"] != "none"]
+    told = collections.Counter(r["moment"]["source"] for r in lamps)
+    same = sum(r["picture"]["told"] for r in lamps if r["moment"]["source"] == "presented")
+    within = summary([t["within"] for t in timed])
+    notes.append(f"{name}: {len(rounds)} rounds, {len(timed)} timed brakes, each press known "
+                 f"within {fmt(within.get('max'))} ms (half the remote desktop call); lamps by "
+                 f"what timed them: {counted(told)}; of those presented, {same} in the frame of "
+                 "their first picture.")
+
+
 def figures(raw):
     """Rows of the table, notes, and the trials for the plot."""
     rows, notes = [], []
@@ -406,6 +434,7 @@ def figures(raw):
         notes.append(f"{late_found} lamp(s) were found by the 50 ms fallback look, not by DAMAGE.")
 
     mutter_rows(raw, rows, notes)
+    wayland_rows(raw, rows, notes)
 
     for layout, what in (("spread", "spread over the CPUs"), ("one_cpu", "all on one CPU")):
         keys = raw.get("key_delivery", {}).get(layout, [])

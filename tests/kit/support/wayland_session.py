@@ -22,7 +22,8 @@ MUTTER = "mutter"
 SCREEN = "1280x1024"
 
 # The kernel's key codes (linux/input-event-codes.h) of the keys the tests press.
-KEY_CODES = {"Tab": 15, "a": 30, "s": 31, "d": 32, "k": 37, "Shift_L": 42, "space": 57}
+KEY_CODES = {"Tab": 15, "a": 30, "s": 31, "d": 32, "k": 37, "l": 38, "Shift_L": 42, "n": 49,
+             "Alt_L": 56, "space": 57}
 
 REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
 REMOTE_DESKTOP_PATH = "/org/gnome/Mutter/RemoteDesktop"
@@ -184,6 +185,14 @@ class RemoteKeyboard:
         after = time.monotonic() * 1000
         self._notify(code, False)
         return before, after
+
+    def chord(self, modifier, key):
+        """A key pressed while a modifier is held."""
+        self._notify(KEY_CODES[modifier], True)
+        try:
+            self.press(key)
+        finally:
+            self._notify(KEY_CODES[modifier], False)
 
     def keys(self, *keys):
         for key in keys:
