@@ -114,3 +114,9 @@ def stamps_after_presentation(presentations, pictures):
         own = [s - presented for s in stamps if presented <= s < presented + STAMP_AFTER_MS]
         after.append(min(own) if own else None)
     return after
+
+
+def lags(rounds):
+    """Per lamp, how long after Xwayland had its pixels mutter presented it."""
+    return [r["presented"] - r["srv_pix"] for r in rounds
+            if "presented" in r and r.get("srv_pix", -1) > 0]

@@ -405,7 +405,7 @@ def wayland_rows(raw, rows, notes):
                           [t["shown"] - t["moment_ms"] for t in timed], MUTTER_TARGETS))
     rows.append((f"Brakes {name} within the remote desktop call of their key, less the lamp's "
                  "first picture", f"{sum(t['in_call'] for t in timed)} of {len(timed)}", "",
-                 "all", met(all(t["in_call"] for t in timed))))
+                 "all", met(all(t["in_call"] for t in timed) if timed else None)))
     lamps = [r for r in rounds if r["colour"] != "none"]
     told = collections.Counter(r["moment"]["source"] for r in lamps)
     same = sum(r["picture"]["told"] for r in lamps if r["moment"]["source"] == "presented")
