@@ -12,22 +12,13 @@ import pyatspi
 import game_ui
 from play import ROUNDS_PER_GAME, reaction_delays
 from support import clockrecord, layout
-from support.gamewindow import DARK, LIT, lamps_in
-from support.screencast import close, lamp_truth
+from support.atspi_bus import poll
+from support.gamewindow import LIT, lamp_lit_in, lamps_dark_in, lamps_in
+from support.screencast import lamp_truth
 from support.wayland_session import RemoteKeyboard, WaylandSession
 
 KEYS = {1: "s", 2: "k"}
 LAMP_WITHIN_S = 15  # a lamp lights at most 12 s after its round's start
-
-
-def poll(read, timeout, what):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = read()
-        if value:
-            return value
-        time.sleep(0.02)
-    raise RuntimeError(f"timed out waiting for {what}")
 
 
 def focused(frame):
@@ -91,7 +82,7 @@ class Rounds:
         self.in_game += 1
         started = clockrecord.now_ms()
         self.keyboard.press("a")
-        dark, _ = self.cast.first_showing(0, DARK["red"], started)
+        dark, _ = self.cast.first(lamps_dark_in, started, what="the lamps dark")
         lamp = self.session.clock_record.wait_lamp_moment(started, timeout=LAMP_WITHIN_S)
         colour, truth = self.lit(dark["pts"], lamp)
         result = {"colour": colour, "moment": lamp, "picture": truth}
@@ -109,15 +100,10 @@ class Rounds:
 
     def lit(self, dark_at, lamp):
         """The lamp that lit, and the truth of its first picture."""
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            for picture in self.cast.since(dark_at):
-                for index, colour in enumerate(LIT):
-                    if close(picture["colours"][index], LIT[colour]):
-                        return colour, lamp_truth(self.cast, index, LIT[colour], dark_at,
-                                                  [lamp["at"]])
-            time.sleep(0.02)
-        raise RuntimeError("no lamp lit in mutter's picture")
+        picture, _ = self.cast.first(lamp_lit_in, dark_at, LAMP_WITHIN_S, "a lamp lit")
+        colour = lamp_lit_in(picture)
+        return colour, lamp_truth(self.cast, list(LIT).index(colour), LIT[colour], dark_at,
+                                  [lamp["at"]])
 
 
 def wait_until(moment):

@@ -10,11 +10,12 @@ import unittest
 from support import paths
 from support.atspi_bus import BusTest, poll, text
 from support.frametap import FrameTap
-from support.gamewindow import DARK, LAMP_CENTRES, LIT, GameWindow
+from support.gamewindow import LAMP_CENTRES, LIT, GameWindow, lamp_lit_in, lamps_dark_in
 from support.screencast import lamp_truth
 
 RED_ROUNDS = 2
 ROUNDS = 12  # the test seed lights red in round 2 and, from then, in about one of three
+LAMP_WITHIN_S = 15  # a lamp lights at most 12 s after its round's start
 
 
 class LampPresented(BusTest):
@@ -24,20 +25,20 @@ class LampPresented(BusTest):
                      10, "the time field")
         tap = FrameTap(paths.frametap(), x.env(), window_id)
         self.addCleanup(tap.close)
-        game = GameWindow(x, window_id)
-        centre = LAMP_CENTRES["red"]
-        cast = x.screen_cast([(game.origin[0] + centre[0], game.origin[1] + centre[1])])
+        # The lamps are read from the recording alone: screen dumps would keep Xwayland busy.
+        left, top = GameWindow(x, window_id).origin
+        cast = x.screen_cast([(left + cx, top + cy) for cx, cy in LAMP_CENTRES.values()])
         self.addCleanup(cast.close)
         timed = 0
         for _ in range(ROUNDS):
             started = time.monotonic() * 1000
             x.key("a")
             tap.next_key()
+            dark, _ = cast.first(lamps_dark_in, started, what="the lamps dark")
+            lit, _ = cast.first(lamp_lit_in, dark["pts"], LAMP_WITHIN_S, "a lamp lit")
             serial, presented = tap.next_presentation(timeout=15)
-            shot = poll(lambda: game.lit_lamps(x.screenshot()), 10, "the lamp on the screen")
-            if shot != ["red"]:
+            if lamp_lit_in(lit) != "red":
                 continue
-            dark, _ = cast.first_showing(0, DARK["red"], started)
             truth = lamp_truth(cast, 0, LIT["red"], dark["pts"], tap.presentations())
             x.key("s")
             stamp = tap.next_key()

@@ -6,6 +6,7 @@ import time
 import numpy as np
 
 from support import layout
+from support.screencast import showing
 from support.xsession import close
 
 RED, MAROON, YELLOW, OLIVE, LIME, GREEN = ((255, 0, 0), (128, 0, 0), (255, 255, 0),
@@ -45,6 +46,17 @@ def lamps_in(picture):
     # The lamps are round: the middle of the places that fit is where the centres are.
     left, top = int(np.median(left[fits])), int(np.median(top[fits]))
     return [(left + x, top + y) for x, y in LAMP_CENTRES.values()]
+
+
+def lamp_lit_in(picture):
+    """The lamp a recorded picture (support.screencast) shows lit, of the three lamps' centres
+    watched red first; None for none."""
+    return next((colour for told, colour in zip(picture["colours"], LIT)
+                 if showing(told, LIT[colour])), None)
+
+
+def lamps_dark_in(picture):
+    return all(showing(told, DARK[colour]) for told, colour in zip(picture["colours"], DARK))
 
 
 class GameWindow:

@@ -12,13 +12,13 @@ import os
 import queue
 import subprocess
 import threading
-import time
 
 import numpy as np
 
 from support import paths
 from support.processes import stop
 from support.pulse import PipeWireServer
+from support.xsession import close
 
 # The least time between two recorded pictures, one refresh interval at 60 Hz.
 RECORDED_APART_MS = 1000 / 60
@@ -46,9 +46,9 @@ class ScreenCastPipeWire(PipeWireServer):
         return {"PIPEWIRE_RUNTIME_DIR": self.runtime}
 
 
-def close(colour, wanted, tolerance=24):
-    return all(abs(int(colour[i:i + 2], 16) - c) <= tolerance
-               for i, c in zip(range(0, 6, 2), wanted))
+def showing(told, colour):
+    """Whether a colour as the recorder tells it ("rrggbb") is close to (r, g, b)."""
+    return close(bytes.fromhex(told), colour)
 
 
 class ScreenCast:
@@ -60,7 +60,7 @@ class ScreenCast:
             [program_path or paths.screencast(), *(f"{x},{y}" for x, y in self.points)], env=env,
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
             bufsize=1)
-        self.lock = threading.Lock()
+        self.lock = threading.Condition()  # notified at each picture
         self.pictures = []  # each {"pts", "arrived", "colours"}, in order
         self.said = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
@@ -83,6 +83,9 @@ class ScreenCast:
             elif "colours" in told:
                 with self.lock:
                     self.pictures.append(told)
+                    self.lock.notify_all()
+        with self.lock:
+            self.lock.notify_all()
         self.said.put(None)
 
     def close(self):
@@ -107,7 +110,8 @@ class ScreenCast:
         return told
 
     def picture(self, folder, timeout=10):
-        """The next picture whole, as rows of (r, g, b)."""
+        """The latest picture whole (the next, while points are watched), as rows of
+        (r, g, b)."""
         path = os.path.join(folder, "picture.ppm")
         self._tell(f"keep {path}")
         self._told("the picture kept", timeout)
@@ -129,17 +133,22 @@ class ScreenCast:
     def first_showing(self, point, colour, after, timeout=10):
         """The first picture stamped after `after` whose colour at the point-th point is
         `colour` (r, g, b), with the picture before it: (picture, before). Waits for it."""
-        deadline = time.monotonic() + timeout
-        while True:
-            with self.lock:
-                pictures = list(self.pictures)
-            for i, picture in enumerate(pictures):
-                if picture["pts"] > after and close(picture["colours"][point], colour):
-                    return picture, pictures[i - 1] if i else None
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                raise AssertionError(f"no picture showed {colour} at {self.points[point]}")
-            # The recorder's output is read by a thread of its own; nothing wakes us.
-            time.sleep(0.02)
+        return self.first(lambda picture: showing(picture["colours"][point], colour), after,
+                          timeout, f"{colour} at {self.points[point]}")
+
+    def first(self, wanted, after, timeout=10, what="the picture wanted"):
+        """The first picture stamped after `after` that is wanted, with the one before it."""
+        def found():
+            for i, picture in enumerate(self.pictures):
+                if picture["pts"] > after and wanted(picture):
+                    return picture, self.pictures[i - 1] if i else None
+            return None
+
+        with self.lock:
+            if self.lock.wait_for(lambda: found() or self.process.poll() is not None, timeout):
+                if found():
+                    return found()
+        raise AssertionError(f"no picture showed {what}")
 
 
 def presentation_of(stamp, presentations):
