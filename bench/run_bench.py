@@ -93,6 +93,11 @@ class Bench:
         os.makedirs(args.report, exist_ok=True)
         self.game_log = os.path.join(args.report, "game-output.log")
 
+    def keep_so_far(self):
+        """The raw figures measured so far, for a run that ends before its report."""
+        with open(os.path.join(self.args.report, "raw-so-far.json"), "w") as out:
+            json.dump(self.raw, out)
+
     def log(self, text):
         print(f"[bench] {text}", flush=True)
 
@@ -242,6 +247,7 @@ class Bench:
                                                 screen_cast=screen_cast, **plan)
             self.raw[mutter_key(phase)] = played
             self.raw[mutter_key(phase, "stamps_after")] = stamps
+            self.keep_so_far()
         self.log("  natively on Wayland")
         self.raw["wayland_rounds"] = on_wayland.play(self.args, env, **plan)
 
