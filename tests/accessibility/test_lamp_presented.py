@@ -45,8 +45,9 @@ class LampPresented(BusTest):
             shown = int(poll(lambda: text(field).strip().isdigit() and text(field), 10,
                              "the time shown"))
             # The stamp stands for the middle of its millisecond.
-            said = (f"key stamped {stamp}, the game told of frame {serial} presented at "
-                    f"{presented:.3f} ms, the lamp first pictured at {truth['pts']:.3f} ms, "
+            said = (f"shown {shown}, key stamped {stamp}, the game told of frame {serial} "
+                    f"presented at {presented:.3f} ms, the lamp first pictured at "
+                    f"{truth['pts']:.3f} ms, "
                     f"its frame presented at {truth['presented']:.3f} ms")
             self.assertLessEqual(abs(shown - (stamp + 0.5 - truth["presented"])), 1, said)
             self.assertLessEqual(abs(shown - (stamp + 0.5 - presented)), 1, said)
