@@ -91,6 +91,7 @@ def trials(rounds):
                            "pixels_ms": key_at - r["srv_pix"],
                            "picture_ms": key_at - picture["presented"] if picture else None,
                            "picture_told": picture.get("told", False),
+                           "frames": picture.get("frames"),
                            "pinned": picture.get("pinned", False),
                            "frames_apart": frames_apart(r)})
     return trials

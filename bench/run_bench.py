@@ -352,6 +352,10 @@ def mutter_rows(raw, rows, notes):
                               rows, notes)
 
 
+def frames_said(trials, verdict):
+    return sum(t["frames"] == verdict for t in trials)
+
+
 def mutter_phase_rows(phase, rounds, stamps_after, rows, notes):
     name = f"on mutter, {phase}"
     lags = on_mutter.lags(rounds)
@@ -363,13 +367,20 @@ def mutter_phase_rows(phase, rounds, stamps_after, rows, notes):
     timed = on_mutter.trials(rounds)
     pictured = [t for t in timed if t["picture_ms"] is not None]
     if pictured:
-        errors = [t["shown"] - t["picture_ms"] for t in pictured]
-        rows.append(error_row(name, "against the lamp's first picture", errors, MUTTER_TARGETS))
-        pinned = [t for t in pictured if t["pinned"]]
+        judged = [t for t in pictured if t["frames"] == "shown"]
+        errors = [t["shown"] - t["picture_ms"] for t in judged]
+        rows.append(error_row(name, "against the lamp's first picture, where it holds a frame "
+                              "mutter told", errors, MUTTER_TARGETS))
         rows.append((f"Brakes {name} within 1 ms of the lamp's first picture",
-                     f"{sum(abs(e) <= 1 for e in errors)} of {len(errors)}",
-                     f"pinned to one frame: {sum(abs(t['shown'] - t['picture_ms']) <= 1 for t in pinned)}"
-                     f" of {len(pinned)}", "all", met(all(abs(e) <= 1 for e in errors))))
+                     f"{sum(abs(e) <= 1 for e in errors)} of {len(judged)}",
+                     f"the game's frame pictured dark: {frames_said(pictured, 'dark')}; "
+                     f"not told apart: {frames_said(pictured, 'unknown')}", "all",
+                     met(all(abs(e) <= 1 for e in errors) and not frames_said(pictured, "dark"))))
+        lamps = [r["picture"]["frames"] for r in rounds if "picture" in r]
+        notes.append(f"{name}: of {len(lamps)} lamps, the first picture held a frame mutter told "
+                     f"the game of in {lamps.count('shown')}, the game's frame was pictured dark "
+                     f"in {lamps.count('dark')}, the pictures told no frame apart in "
+                     f"{lamps.count('unknown')}.")
         apart = collections.Counter(t["frames_apart"] for t in pictured)
         notes.append(f"{name}: frames from the one the game counted from to the lamp's first "
                      "picture, in brakes: " + ", ".join(f"{k}: {n}" for k, n in sorted(apart.items()))

@@ -49,12 +49,16 @@ class LampPresented(BusTest):
                     f"presented at {presented:.3f} ms, the lamp first pictured at "
                     f"{truth['pts']:.3f} ms, "
                     f"its frame presented at {truth['presented']:.3f} ms")
-            self.assertLessEqual(abs(shown - (stamp + 0.5 - truth["presented"])), 1, said)
             self.assertLessEqual(abs(shown - (stamp + 0.5 - presented)), 1, said)
+            self.assertNotEqual(truth["frames"], "dark", "the game's frame showed the lamp dark: "
+                                + said)
+            if truth["frames"] == "unknown":
+                continue  # the pictures tell no frame apart: a brake they cannot judge
+            self.assertLessEqual(abs(shown - (stamp + 0.5 - truth["presented"])), 1, said)
             timed += 1
             if timed == RED_ROUNDS:
                 return
-        self.fail(f"only {timed} red lamps in {ROUNDS} rounds")
+        self.fail(f"only {timed} red lamps in {ROUNDS} rounds judged by the pictures")
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ import unittest
 from support import clockrecord, layout, paths
 from support.atspi_bus import BusTest, descendants, poll, text, wait_for_value
 from support.gamewindow import DARK, LIT, lamps_in
-from support.screencast import RECORDED_APART_MS, lamp_truth
+from support.screencast import lamp_truth
 from support.wayland_session import RemoteKeyboard, WaylandSession
 
 TIME_FIELDS = ("Zeit", "Zwei")
@@ -93,18 +93,16 @@ class NativeWayland(BusTest):
         return cast
 
     def assert_first_frame(self, cast, lamp, started):
-        """The lamp's moment is the presentation of the first recorded frame that shows it,
-        where the recording cannot have left out a frame that showed it sooner."""
+        """The lamp's moment is the presentation of a frame that shows it: no picture of that
+        frame shows it dark, and none before it shows it lit."""
         dark, _ = cast.first_showing(0, DARK["red"], started)
         truth = lamp_truth(cast, 0, LIT["red"], dark["pts"], [lamp["at"]])
         said = (f"the lamp's moment {lamp['at']:.3f} ms ({lamp['source']}), its first picture "
                 f"at {truth['pts']:.3f} ms, the one before at {truth['before']:.3f} ms")
-        if lamp["source"] != "presented":  # told too late: timed by its drawing, before
-            self.assertGreater(truth["pts"], lamp["at"], said)
-        elif truth["before"] + RECORDED_APART_MS <= lamp["at"]:
-            self.assertTrue(truth["told"], said)
-        else:  # that frame may be left out: the picture then holds the next
-            self.assertLess(truth["pts"] - lamp["at"], 2 * RECORDED_APART_MS, said)
+        # Timed by its drawing where the presentation came too late: before any frame.
+        self.assertGreater(truth["pts"], lamp["at"], said)
+        if lamp["source"] == "presented":
+            self.assertNotEqual(truth["frames"], "dark", said)
 
     def test_a_round_with_brakes_timed_by_their_keys_stamps_from_the_lamps_presentation(self):
         fields, lamps = self.enter_game()

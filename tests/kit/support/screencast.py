@@ -161,13 +161,21 @@ def presentation_of(stamp, presentations):
 def lamp_truth(cast, point, colour, pixels_at, presentations):
     """When the lamp was first on the screen, from the pictures: the first picture that
     shows it, its stamp and the presentation of its frame where mutter told it (else the
-    stamp, a little late), and whether the pictures pin the lamp to that frame. A frame left
-    out of the recording was painted within one refresh interval of the picture before; it
-    could have shown the lamp first only if painted after the lamp's pixels reached the X
-    server (pixels_at)."""
+    stamp, a little late), and what the pictures say of the frames mutter told:
+    - "shown": the first picture that shows the lamp holds a frame mutter told;
+    - "dark": a frame mutter told after the lamp's pixels reached the X server (pixels_at)
+      was pictured with the lamp dark;
+    - "unknown": neither. mutter records a frame in an idle callback after its paint, which
+      on a busy machine may run late, after the next paint: that picture holds the newest.
+    And whether the pictures pin the lamp to that frame: a frame left out of the recording
+    was painted within one refresh interval of the picture before; it could have shown the
+    lamp first only if painted after pixels_at."""
     shown, before = cast.first_showing(point, colour, pixels_at)
     presented = presentation_of(shown["pts"], presentations)
+    dark = before is not None and presentation_of(before["pts"], presentations) is not None \
+        and presentation_of(before["pts"], presentations) > pixels_at
     return {"pts": shown["pts"], "before": before["pts"] if before else None,
             "presented": shown["pts"] if presented is None else presented,
             "told": presented is not None,
+            "frames": "shown" if presented is not None else "dark" if dark else "unknown",
             "pinned": before is not None and before["pts"] + RECORDED_APART_MS <= pixels_at}
