@@ -9,6 +9,7 @@ import os
 
 import game_ui
 from play import Rounds
+from services import BusyProcesses
 from support.frametap import FrameTap
 from support.gamewindow import LIT
 from support.mutter import MutterSession
@@ -29,16 +30,17 @@ def displayed_on(x):
                 os.environ[name] = value
 
 
-def play(args, env, log, red_rounds=None, rounds=None, screen_cast=True):
+def play(args, env, log, red_rounds=None, rounds=None, screen_cast=True, busy=0):
     """Rounds on mutter until so many lit red, or so many were played, with mutter's
-    monitor recorded or not; and how long after the presentation of each of the game's
-    frames the next picture was stamped."""
+    monitor recorded or not and so many CPUs kept busy meanwhile (from the first round on:
+    the accessibility bus may not find the game in time while they are); and how long after
+    the presentation of each of the game's frames the next picture was stamped."""
     with MutterSession(args.game, workdir=args.cues, env=env, log=log,
                        screen_cast=screen_cast) as x, displayed_on(x):
         x.extra_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         x.start()
         window = x.pass_welcome(names=None, timeout=30)  # the preset names kept
-        ui = game_ui.GameUi(timeout=60)  # slow to come with every CPU busy
+        ui = game_ui.GameUi()
         player = Rounds(args.xdriver, x.env(), x.game.pid, ui.lamp_centres(),
                         {p: ui.brake_button(p) for p in (1, 2)}, ui=ui, seed=2, window=window,
                         sources=x.clock_record, pixels_in_window=True)
@@ -46,17 +48,11 @@ def play(args, env, log, red_rounds=None, rounds=None, screen_cast=True):
         cast = x.screen_cast(ui.lamp_centres()) if screen_cast else None
         played, reds = [], 0
         try:
-            while (rounds is None or len(played) < rounds) and \
-                    (red_rounds is None or reds < red_rounds):
-                result = player.one_round()
-                if result["colour"] != "none":
-                    result["presented"] = lamp_presented(tap, result)
-                    if cast:
-                        lamp = list(LIT).index(result["colour"])
-                        result["picture"] = lamp_truth(cast, lamp, LIT[result["colour"]],
-                                                       result["srv_pix"], tap.presentations())
-                played.append(result)
-                reds += result["colour"] == "red"
+            with BusyProcesses(busy):
+                while (rounds is None or len(played) < rounds) and \
+                        (red_rounds is None or reds < red_rounds):
+                    played.append(one_round(player, tap, cast))
+                    reds += played[-1]["colour"] == "red"
             presentations = tap.presentations()
             pictures = cast.since(0) if cast else []
         finally:
@@ -65,6 +61,18 @@ def play(args, env, log, red_rounds=None, rounds=None, screen_cast=True):
             tap.close()
             player.close()
         return played, stamps_after_presentation(presentations, pictures)
+
+
+def one_round(player, tap, cast):
+    """A round, and its lamp's presentation and first picture."""
+    result = player.one_round()
+    if result["colour"] != "none":
+        result["presented"] = lamp_presented(tap, result)
+        if cast:
+            lamp = list(LIT).index(result["colour"])
+            result["picture"] = lamp_truth(cast, lamp, LIT[result["colour"]], result["srv_pix"],
+                                           tap.presentations())
+    return result
 
 
 def lamp_presented(tap, result):

@@ -21,10 +21,11 @@ import on_mutter  # noqa: E402
 import on_wayland  # noqa: E402
 from play import Rounds, idle_cpu, lamp_source, reaction_trials  # noqa: E402
 from report import plain_table, write_report  # noqa: E402
-from services import BENCH_SINK, NO_SERVER, json_lines, machine, pipewire_env  # noqa: E402
+from services import (BENCH_SINK, NO_SERVER, BusyProcesses, json_lines, machine,  # noqa: E402
+                      pipewire_env)
 from stats import percentile, summary  # noqa: E402
 from support.clockrecord import ClockRecord  # noqa: E402
-from support.processes import resident_kib, stop  # noqa: E402
+from support.processes import resident_kib  # noqa: E402
 from support.pulse import PulseServer  # noqa: E402
 from support.xsession import XSession  # noqa: E402
 
@@ -60,23 +61,6 @@ def mutter_key(phase, what="rounds"):
 
 def reaction_key(condition):
     return "reaction_rounds" if condition == "idle" else f"reaction_rounds_{condition}"
-
-
-class BusyProcesses:
-    """Processes that keep CPUs busy at normal priority, each ended by its pid."""
-
-    def __init__(self, count):
-        self.count = count
-        self.processes = []
-
-    def __enter__(self):
-        self.processes = [subprocess.Popen(["sh", "-c", "while :; do :; done"])
-                          for _ in range(self.count)]
-        return self
-
-    def __exit__(self, *exc):
-        for process in self.processes:
-            stop(process)
 
 
 def loadavg():
@@ -242,9 +226,9 @@ class Bench:
                 else {"rounds": self.plan["e2e_rounds"]})
         for phase, (busy, screen_cast) in MUTTER_PHASES.items():
             self.log(f"  {phase}")
-            with BusyProcesses(os.cpu_count() if busy else 0):
-                played, stamps = on_mutter.play(self.args, env, self.game_log,
-                                                screen_cast=screen_cast, **plan)
+            played, stamps = on_mutter.play(self.args, env, self.game_log,
+                                            screen_cast=screen_cast,
+                                            busy=os.cpu_count() if busy else 0, **plan)
             self.raw[mutter_key(phase)] = played
             self.raw[mutter_key(phase, "stamps_after")] = stamps
             self.keep_so_far()
