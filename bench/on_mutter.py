@@ -40,7 +40,7 @@ def play(args, env, log, red_rounds=None, rounds=None, screen_cast=True, busy=0)
         x.extra_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         x.start()
         window = x.pass_welcome(names=None, timeout=30)  # the preset names kept
-        ui = game_ui.GameUi()
+        ui = game_ui.GameUi(timeout=60)  # a busy machine registers it late
         player = Rounds(args.xdriver, x.env(), x.game.pid, ui.lamp_centres(),
                         {p: ui.brake_button(p) for p in (1, 2)}, ui=ui, seed=2, window=window,
                         sources=x.clock_record, pixels_in_window=True)
