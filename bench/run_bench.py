@@ -18,12 +18,14 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 import game_ui  # noqa: E402
 import key_delivery  # noqa: E402
 import on_mutter  # noqa: E402
+import on_wayland  # noqa: E402
 from play import Rounds, idle_cpu, lamp_source, reaction_trials  # noqa: E402
 from report import plain_table, write_report  # noqa: E402
-from services import BENCH_SINK, NO_SERVER, json_lines, machine, pipewire_env  # noqa: E402
+from services import (BENCH_SINK, NO_SERVER, BusyProcesses, json_lines, machine,  # noqa: E402
+                      pipewire_env)
 from stats import percentile, summary  # noqa: E402
 from support.clockrecord import ClockRecord  # noqa: E402
-from support.processes import resident_kib, stop  # noqa: E402
+from support.processes import resident_kib  # noqa: E402
 from support.pulse import PulseServer  # noqa: E402
 from support.xsession import XSession  # noqa: E402
 
@@ -49,27 +51,16 @@ CONDITION_NAMES = {"idle": "idle machine", "loaded": "all CPUs loaded",
 # And the desktop the lamp is timed at its presentation on, with an idle machine's targets.
 MUTTER = "mutter"
 MUTTER_TARGETS = REACTION_TARGETS["idle"]
+# Its phases: every CPU busy or not, mutter's monitor recorded or not.
+MUTTER_PHASES = {"idle": (False, True), "loaded": (True, True), "not recorded": (False, False)}
+
+
+def mutter_key(phase, what="rounds"):
+    return f"mutter_{what}" + ("" if phase == "idle" else "_" + phase.replace(" ", "_"))
 
 
 def reaction_key(condition):
     return "reaction_rounds" if condition == "idle" else f"reaction_rounds_{condition}"
-
-
-class BusyProcesses:
-    """Processes that keep CPUs busy at normal priority, each ended by its pid."""
-
-    def __init__(self, count):
-        self.count = count
-        self.processes = []
-
-    def __enter__(self):
-        self.processes = [subprocess.Popen(["sh", "-c", "while :; do :; done"])
-                          for _ in range(self.count)]
-        return self
-
-    def __exit__(self, *exc):
-        for process in self.processes:
-            stop(process)
 
 
 def loadavg():
@@ -85,6 +76,11 @@ class Bench:
         self.program = lambda name: os.path.join(args.programs, name)
         os.makedirs(args.report, exist_ok=True)
         self.game_log = os.path.join(args.report, "game-output.log")
+
+    def keep_so_far(self):
+        """The raw figures measured so far, for a run that ends before its report."""
+        with open(os.path.join(self.args.report, "raw-so-far.json"), "w") as out:
+            json.dump(self.raw, out)
 
     def log(self, text):
         print(f"[bench] {text}", flush=True)
@@ -224,13 +220,20 @@ class Bench:
         self.footprint(x, geometry)
 
     def mutter(self, env):
-        self.log("the lamp on mutter: its presentation against Xwayland's pixels")
-        if self.plan["red_rounds"]:
-            played = on_mutter.play(self.args, env, self.game_log,
-                                    red_rounds=self.plan["red_rounds"])
-        else:
-            played = on_mutter.play(self.args, env, self.game_log, rounds=self.plan["e2e_rounds"])
-        self.raw["mutter_rounds"] = played
+        self.log("the lamp on mutter: its presentation and its first picture against "
+                 "Xwayland's pixels")
+        plan = ({"red_rounds": self.plan["red_rounds"]} if self.plan["red_rounds"]
+                else {"rounds": self.plan["e2e_rounds"]})
+        for phase, (busy, screen_cast) in MUTTER_PHASES.items():
+            self.log(f"  {phase}")
+            played, stamps = on_mutter.play(self.args, env, self.game_log,
+                                            screen_cast=screen_cast,
+                                            busy=os.cpu_count() if busy else 0, **plan)
+            self.raw[mutter_key(phase)] = played
+            self.raw[mutter_key(phase, "stamps_after")] = stamps
+            self.keep_so_far()
+        self.log("  natively on Wayland")
+        self.raw["wayland_rounds"] = on_wayland.play(self.args, env, **plan)
 
 
 def fmt(value, digits=2):
@@ -324,27 +327,94 @@ def reaction_rows(raw, condition, rows, notes):
 
 
 def mutter_rows(raw, rows, notes):
-    """The lamp's presentation on mutter, and the times shown against it."""
-    rounds = raw.get("mutter_rounds")
-    if rounds is None:
-        return
+    """The lamp's presentation on mutter and its first picture, and the times shown against
+    each, in each phase."""
+    for phase in MUTTER_PHASES:
+        rounds = raw.get(mutter_key(phase))
+        if rounds is not None:
+            mutter_phase_rows(phase, rounds, raw.get(mutter_key(phase, "stamps_after"), []),
+                              rows, notes)
+
+
+def frames_said(trials, verdict):
+    return sum(t["frames"] == verdict for t in trials)
+
+
+def mutter_phase_rows(phase, rounds, stamps_after, rows, notes):
+    name = f"on mutter, {phase}"
     lags = on_mutter.lags(rounds)
     lag = summary(lags)
     if lag["n"]:
-        rows.append((f"Lamp on mutter: presented after Xwayland had its pixels (n={lag['n']})",
+        rows.append((f"Lamp {name}: presented after Xwayland had its pixels (n={lag['n']})",
                      f"median {fmt(lag['p50'])} ms, p95 {fmt(percentile(lags, 95))} ms",
                      f"max {fmt(lag['max'])} ms", "(the desktop's, not the game's)", ""))
     timed = on_mutter.trials(rounds)
-    rows.append(error_row("on mutter", "against the lamp's presentation",
+    pictured = [t for t in timed if t["picture_ms"] is not None]
+    if pictured:
+        judged = [t for t in pictured if t["frames"] == "shown"]
+        errors = [t["shown"] - t["picture_ms"] for t in judged]
+        rows.append(error_row(name, "against the lamp's first picture, where it holds a frame "
+                              "mutter told", errors, MUTTER_TARGETS))
+        rows.append((f"Brakes {name} within 1 ms of the lamp's first picture",
+                     f"{sum(abs(e) <= 1 for e in errors)} of {len(judged)}",
+                     f"the game's frame pictured dark: {frames_said(pictured, 'dark')}; "
+                     f"not told apart: {frames_said(pictured, 'unknown')}", "all",
+                     met(all(abs(e) <= 1 for e in errors) and not frames_said(pictured, "dark"))))
+        lamps = [r["picture"]["frames"] for r in rounds if "picture" in r]
+        notes.append(f"{name}: of {len(lamps)} lamps, the first picture held a frame mutter told "
+                     f"the game of in {lamps.count('shown')}, the game's frame was pictured dark "
+                     f"in {lamps.count('dark')}, the pictures told no frame apart in "
+                     f"{lamps.count('unknown')}.")
+        apart = collections.Counter(t["frames_apart"] for t in pictured)
+        notes.append(f"{name}: frames from the one the game counted from to the lamp's first "
+                     "picture, in brakes: " + ", ".join(f"{k}: {n}" for k, n in sorted(apart.items()))
+                     + f"; {sum(not t['picture_told'] for t in pictured)} of them with that "
+                     "picture's frame not among those mutter told the game of (timed by the "
+                     "picture's stamp).")
+    rows.append(error_row(name, "against the lamp's presentation as mutter told it",
                           [t["shown"] - t["presented_ms"] for t in timed], MUTTER_TARGETS))
     before = summary([t["shown"] - t["pixels_ms"] for t in timed])
     if before["n"]:
-        rows.append((f"Reaction error, on mutter, against Xwayland's pixels (n={before['n']})",
+        rows.append((f"Reaction error, {name}, against Xwayland's pixels (n={before['n']})",
                      f"bias {fmt(before['mean'])} ms, SD {fmt(before['sd'])} ms",
                      f"worst {fmt(max(abs(before['min']), abs(before['max'])))} ms",
                      "(the lamp's moment as the game took it before)", ""))
-    notes.append(f"On mutter: {len(rounds)} rounds, {len(timed)} timed brakes; each lamp's "
-                 "presentation as mutter told it to the game's window in _NET_WM_FRAME_TIMINGS.")
+    after = summary(stamps_after)
+    if after["n"]:
+        notes.append(f"{name}: a picture's stamp after the presentation of its frame, of the "
+                     f"game's frames that mutter told (n={after['n']}): median "
+                     f"{fmt(after['p50'], 3)} ms, p99 {fmt(after['p99'], 3)} ms, max "
+                     f"{fmt(after['max'], 3)} ms; {stamps_after.count(None)} of "
+                     f"{len(stamps_after)} frames had no picture of their own.")
+    told = collections.Counter((lamp_source(r)[1] or {}).get("source", "not recorded")
+                               for r in rounds if r["colour"] != "none")
+    notes.append(f"{name}: {len(rounds)} rounds, {len(timed)} timed brakes; lamps by what "
+                 f"timed them: {counted(told)}.")
+
+
+def wayland_rows(raw, rows, notes):
+    """The lamp natively on Wayland: the times shown against its first picture and against
+    the moment the game took for it."""
+    rounds = raw.get("wayland_rounds")
+    if rounds is None:
+        return
+    timed = on_wayland.trials(rounds)
+    name = "natively on Wayland on mutter"
+    rows.append(error_row(name, "against the lamp's first picture",
+                          [t["shown"] - t["picture_ms"] for t in timed], MUTTER_TARGETS))
+    rows.append(error_row(name, "against the lamp's moment in the game's record",
+                          [t["shown"] - t["moment_ms"] for t in timed], MUTTER_TARGETS))
+    rows.append((f"Brakes {name} within the remote desktop call of their key, less the lamp's "
+                 "first picture", f"{sum(t['in_call'] for t in timed)} of {len(timed)}", "",
+                 "all", met(all(t["in_call"] for t in timed) if timed else None)))
+    lamps = [r for r in rounds if r["colour"] != "none"]
+    told = collections.Counter(r["moment"]["source"] for r in lamps)
+    same = sum(r["picture"]["told"] for r in lamps if r["moment"]["source"] == "presented")
+    within = summary([t["within"] for t in timed])
+    notes.append(f"{name}: {len(rounds)} rounds, {len(timed)} timed brakes, each press known "
+                 f"within {fmt(within.get('max'))} ms (half the remote desktop call); lamps by "
+                 f"what timed them: {counted(told)}; of those presented, {same} in the frame of "
+                 "their first picture.")
 
 
 def figures(raw):
@@ -365,6 +435,7 @@ def figures(raw):
         notes.append(f"{late_found} lamp(s) were found by the 50 ms fallback look, not by DAMAGE.")
 
     mutter_rows(raw, rows, notes)
+    wayland_rows(raw, rows, notes)
 
     for layout, what in (("spread", "spread over the CPUs"), ("one_cpu", "all on one CPU")):
         keys = raw.get("key_delivery", {}).get(layout, [])

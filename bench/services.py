@@ -6,6 +6,7 @@ import json
 import os
 import subprocess
 
+from support.processes import stop
 from support.pulse import PipeWireServer
 
 NO_SERVER = {"PULSE_SERVER": "unix:/nonexistent/pulse-socket"}
@@ -65,3 +66,20 @@ def pipewire_env():
     """A PipeWire server of our own with a null sink as the default; what reaches it."""
     with PipeWireServer() as server:
         yield server.client_env()
+
+
+class BusyProcesses:
+    """Processes that keep CPUs busy at normal priority, each ended by its pid."""
+
+    def __init__(self, count):
+        self.count = count
+        self.processes = []
+
+    def __enter__(self):
+        self.processes = [subprocess.Popen(["sh", "-c", "while :; do :; done"])
+                          for _ in range(self.count)]
+        return self
+
+    def __exit__(self, *exc):
+        for process in self.processes:
+            stop(process)

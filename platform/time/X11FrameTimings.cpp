@@ -131,13 +131,6 @@ void X11FrameTimings::setCounter(std::uint64_t value) {
     xcb_flush(xcb(sync->connection));
 }
 
-void X11FrameTimings::pictureComing() {
-    if (sync) {
-        // Odd while drawing: the compositor holds the window's frame until it is whole.
-        setCounter(serial % 2 == 0 ? serial + 1 : serial);
-    }
-}
-
 void X11FrameTimings::whenShown(Presented told) {
     if (!sync) {
         told(std::nullopt);

@@ -18,9 +18,12 @@ class ServerTimeBase;
 // Extended frame synchronisation on X11 (_NET_WM_FRAME_DRAWN and
 // _NET_WM_FRAME_TIMINGS; mutter's, on X11 and Xwayland), for the one window that
 // shows the pictures: a second counter beside the one Qt sets up for resizing,
-// raised to an odd serial before a picture is drawn and to the next even one
-// after it, for which the compositor then tells when the frame was presented,
-// in the X server's time, which the time base puts on the steady clock.
+// raised by two to the next even serial once a picture's pixels are with the X
+// server, for which the compositor then tells when the first frame painted after
+// it was presented, in the X server's time, which the time base puts on the
+// steady clock. It never goes odd while drawing: mutter freezes an Xwayland
+// window's commits at an odd serial and, at the even one, paints at once, before
+// Xwayland has committed the pixels it held, and reports that frame.
 class X11FrameTimings final : public QObject,
                               public QAbstractNativeEventFilter,
                               public PresentationClock {
@@ -35,7 +38,6 @@ public:
     X11FrameTimings& operator=(const X11FrameTimings&) = delete;
 
     [[nodiscard]] bool tells() const override;
-    void pictureComing() override;
     void whenShown(Presented presented) override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;

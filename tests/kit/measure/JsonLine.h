@@ -37,8 +37,7 @@ public:
         std::printf("{%s}\n", body.c_str());
         std::fflush(stdout);
     }
-
-private:
+    // A value already written as JSON: true, an array.
     JsonLine& raw(std::string_view key, const std::string& value) {
         if (!body.empty()) {
             body += ',';
@@ -50,6 +49,7 @@ private:
         return *this;
     }
 
+private:
     std::string body;
 };
 

@@ -155,10 +155,10 @@ class AccessibilityBus(BusReader):
                               GLib.VariantType("(b)"), Gio.DBusCallFlags.NONE, 1000, None)
         return reply.unpack()[0]
 
-    def session(self, program):
+    def session(self, program, **options):
         """An X session, on the desktop the test runs on, whose program talks to this bus
-        from its first window on."""
-        return Session(program, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        from its first window on; options are the session's own."""
+        return Session(program, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}, **options)
 
 
 class BusTest(unittest.TestCase):
@@ -174,16 +174,16 @@ class BusTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.bus.__exit__(None, None, None)
 
-    def start(self):
+    def start(self, **options):
         """The program running in a fresh X session, and its application object on the bus."""
-        x = self.enterContext(self.bus.session(paths.program()))
+        x = self.enterContext(self.bus.session(paths.program(), **options))
         x.start()
         return x, self.bus.application(x.game.pid)
 
-    def enter_game(self):
+    def enter_game(self, **options):
         """The program past its welcome window: its session, its application object, and
         its game window by its X id and on the bus."""
-        x, app = self.start()
+        x, app = self.start(**options)
         self.bus.window(app, layout.WELCOME)
         window_id = x.pass_welcome()
         return x, app, window_id, self.bus.window(app, layout.GAME)

@@ -56,6 +56,12 @@ class FrameTap:
             raise AssertionError(f"the compositor told no presentation of frame {frame}")
         return told["serial"], (frame["drawn"] + told["offset"]) / 1000
 
+    def presentations(self):
+        """The presentations of the marked frames that the compositor told so far, in the
+        server's milliseconds."""
+        return [(f["drawn"] + f["offset"]) / 1000 for f in self.frames.values()
+                if f.get("offset") and "drawn" in f]
+
     def close(self):
         stop(self.process)
         self.process.stdout.close()

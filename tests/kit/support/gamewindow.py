@@ -3,7 +3,10 @@ its lamps and message lines read from screen dumps at the places of its layout."
 
 import time
 
+import numpy as np
+
 from support import layout
+from support.screencast import showing
 from support.xsession import close
 
 RED, MAROON, YELLOW, OLIVE, LIME, GREEN = ((255, 0, 0), (128, 0, 0), (255, 255, 0),
@@ -17,6 +20,43 @@ MESSAGE_LINES = ("hinweis1", "hinweis2")
 _line = layout.control("Shape1")
 # A point of the red line under the title, in the client area.
 RED_LINE = (_line.x + _line.width // 2, _line.y)
+
+
+def lamps_in(picture):
+    """The screen places of the three lamps' centres, red first, in a picture of the whole
+    screen (rows of r, g, b): where each shows its lit or its dark colour; None if nowhere."""
+    (rx, ry), *others = LAMP_CENTRES.values()
+    height, width, _ = picture.shape
+
+    def showing(colour, x, y):
+        x, y = np.asarray(x), np.asarray(y)
+        inside = (0 <= x) & (x < width) & (0 <= y) & (y < height)
+        found = np.zeros(x.shape, dtype=bool)
+        found[inside] = (np.abs(picture[y[inside], x[inside]].astype(int) - colour) <= 24).all(axis=1)
+        return found
+
+    ys, xs = np.nonzero(showing(RED, *np.meshgrid(np.arange(width), np.arange(height)))
+                        | showing(MAROON, *np.meshgrid(np.arange(width), np.arange(height))))
+    left, top = xs - rx, ys - ry
+    fits = np.ones(left.shape, dtype=bool)
+    for (cx, cy), name in zip(others, ("yellow", "green")):
+        fits &= showing(LIT[name], left + cx, top + cy) | showing(DARK[name], left + cx, top + cy)
+    if not fits.any():
+        return None
+    # The lamps are round: the middle of the places that fit is where the centres are.
+    left, top = int(np.median(left[fits])), int(np.median(top[fits]))
+    return [(left + x, top + y) for x, y in LAMP_CENTRES.values()]
+
+
+def lamp_lit_in(picture):
+    """The lamp a recorded picture (support.screencast) shows lit, of the three lamps' centres
+    watched red first; None for none."""
+    return next((colour for told, colour in zip(picture["colours"], LIT)
+                 if showing(told, LIT[colour])), None)
+
+
+def lamps_dark_in(picture):
+    return all(showing(told, DARK[colour]) for told, colour in zip(picture["colours"], DARK))
 
 
 class GameWindow:

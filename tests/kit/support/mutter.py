@@ -15,6 +15,7 @@ import time
 
 from support.clockrecord import ClockRecord
 from support.processes import stop
+from support.screencast import ScreenCast, ScreenCastPipeWire
 from support.xsession import Screenshot, StackedScreenshot, XSession
 
 X_SOCKETS = "/tmp/.X11-unix"
@@ -73,14 +74,20 @@ class HeadlessMutter:
 
 
 class MutterSession(XSession):
-    def __init__(self, program, screen="1280x1024", **kwargs):
+    """screen_cast: with a PipeWire daemon of its own, through which mutter can stream its
+    monitor (screen_cast())."""
+
+    def __init__(self, program, screen="1280x1024", screen_cast=False, **kwargs):
         super().__init__(program, screen=screen, **kwargs)
         self.mutter = None
         self.xauthority = None
         self.clock_record = ClockRecord(os.path.join(self.home, "clock-record.jsonl"))
+        self.pipewire = ScreenCastPipeWire() if screen_cast else None
 
     def start_display(self):
         self.share_x_sockets()
+        if self.pipewire:
+            self.pipewire.__enter__()
         self.mutter = HeadlessMutter(["--wayland", "--virtual-monitor", self.screen],
                                      self.mutter_env(), self.home, ("DISPLAY", "XAUTHORITY"))
         self.xauthority = self.mutter.told["XAUTHORITY"]
@@ -89,13 +96,21 @@ class MutterSession(XSession):
     def stop_display(self):
         if self.mutter:
             self.mutter.stop()
+        if self.pipewire:
+            self.pipewire.__exit__()
 
     def mutter_env(self):
         env = dict(os.environ)
         for variable in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"):
             env.pop(variable, None)
         env.update({"HOME": self.home, "XDG_RUNTIME_DIR": self.home})
+        if self.pipewire:
+            env.update(self.pipewire.mutter_env())
         return env
+
+    def screen_cast(self, points):
+        """The recorder of mutter's monitor, watching the points given (support.screencast)."""
+        return ScreenCast(dict(os.environ, **self.pipewire.mutter_env()), points)
 
     def env(self):
         env = super().env()

@@ -39,3 +39,9 @@ def presentation_tests():
 def frame_timings_tests():
     """The test program of the X11 frame timings, run on an X display."""
     return _path("BLITZSTOPP_FRAME_TIMINGS_TESTS", "build/tests/x11/x11_frame_timings_tests")
+
+
+def screencast():
+    """The test kit's recorder of mutter's picture."""
+    return _path("BLITZSTOPP_SCREENCAST",
+                 os.path.join(build_folder(), "tests/kit/probe/screencast"))

@@ -1,5 +1,6 @@
 """A private PulseAudio or PipeWire server with a null sink, a recorder of what
-the sink plays, and a stand-in server that takes connections and never answers.
+the sink plays, and a stand-in server that takes connections and never answers. The
+PipeWire daemons also carry mutter's screen cast (support.screencast).
 
 Needs pulseaudio and pulseaudio-utils, and for PipeWire pipewire, pipewire-pulse and
 wireplumber.
@@ -165,6 +166,7 @@ class PipeWireServer(SoundServer):
     wireplumber needs the session bus, which the test's dbus-run-session gives."""
 
     name = "pipewire"
+    pulse = True  # with pipewire-pulse
 
     def __init__(self):
         super().__init__()
@@ -183,7 +185,8 @@ class PipeWireServer(SoundServer):
         self.wait_for(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")),
                       "pipewire's socket")
         self.spawn(["wireplumber"], env)
-        self.spawn(["pipewire-pulse"], env)
+        if self.pulse:
+            self.spawn(["pipewire-pulse"], env)
         self.sink_made = False
 
     def wait_for(self, condition, what, timeout=30):

@@ -15,13 +15,15 @@ import time
 
 from support.clockrecord import ClockRecord
 from support.mutter import HeadlessMutter
+from support.screencast import ScreenCast, ScreenCastPipeWire
 from support.xsession import GAME_SEED
 
 MUTTER = "mutter"
 SCREEN = "1280x1024"
 
 # The kernel's key codes (linux/input-event-codes.h) of the keys the tests press.
-KEY_CODES = {"Tab": 15, "a": 30, "s": 31, "d": 32, "k": 37, "Shift_L": 42, "space": 57}
+KEY_CODES = {"Tab": 15, "a": 30, "s": 31, "d": 32, "k": 37, "l": 38, "Shift_L": 42, "n": 49,
+             "Alt_L": 56, "space": 57}
 
 REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
 REMOTE_DESKTOP_PATH = "/org/gnome/Mutter/RemoteDesktop"
@@ -31,8 +33,11 @@ SESSION_INTERFACE = "org.gnome.Mutter.RemoteDesktop.Session"
 class WaylandSession:
     """mutter without X and the program on it, for the lifetime of a with block."""
 
-    def __init__(self, program, env=None):
+    def __init__(self, program, env=None, screen_cast=False):
+        """screen_cast: with a PipeWire daemon of its own, through which mutter can stream
+        its monitor (screen_cast())."""
         self.program = os.path.abspath(program)
+        self.pipewire = ScreenCastPipeWire() if screen_cast else None
         self.runtime = tempfile.mkdtemp(prefix="blitzstopp-wayland-runtime-")
         os.chmod(self.runtime, 0o700)
         self.home = tempfile.mkdtemp(prefix="blitzstopp-home-")
@@ -63,6 +68,9 @@ class WaylandSession:
                    XDG_CONFIG_HOME=self.home, GSETTINGS_BACKEND="keyfile")
         for name in ("DISPLAY", "WAYLAND_DISPLAY"):
             env.pop(name, None)
+        if self.pipewire:
+            self.pipewire.__enter__()
+            env.update(self.pipewire.mutter_env())
         self.mutter_output = tempfile.TemporaryFile()
         try:
             self.mutter = self.compositor(env)
@@ -87,6 +95,8 @@ class WaylandSession:
                       f"{self.mutter_said()[-4000:]}", file=sys.stderr)
         if self.mutter:
             self.mutter.stop()
+        if self.pipewire:
+            self.pipewire.__exit__()
         for log in (self.output, self.mutter_output):
             if log:
                 log.close()
@@ -110,6 +120,10 @@ class WaylandSession:
         self.game = subprocess.Popen([self.program, *args], cwd=self.workdir, env=self.env(),
                                      stdout=self.output, stderr=subprocess.STDOUT)
         return self.game
+
+    def screen_cast(self, points=()):
+        """The recorder of mutter's monitor, watching the points given (support.screencast)."""
+        return ScreenCast(dict(os.environ, **self.pipewire.mutter_env()), points)
 
     def wait_lamp_moment(self, round_started):
         """Returns once the game knows the moment of the lamp of the round started at
@@ -186,3 +200,11 @@ class RemoteKeyboard:
 
     press = press_key
     keys = press_keys
+
+    def chord(self, modifier, key):
+        """A key pressed while a modifier is held."""
+        self._notify(KEY_CODES[modifier], True)
+        try:
+            self.press(key)
+        finally:
+            self._notify(KEY_CODES[modifier], False)
