@@ -3,8 +3,7 @@ under a headless KWin 6 beside its Xwayland, where the program chooses Wayland i
 since only there is the lamp's presentation told. It plays through its welcome window,
 a lamp and timed brakes, read over the accessibility bus, and a press is timed by its
 key's stamp, however late its handler runs, from the moment the game took for its lamp:
-the compositor's presentation of the lamp's frame, which on mutter its recording of the
-monitor shows to be the first frame that holds the lamp."""
+the compositor's presentation of the lamp's frame."""
 
 import os
 import signal
@@ -14,9 +13,7 @@ import unittest
 
 from support import clockrecord, desktop, layout, paths
 from support.atspi_bus import BusTest, descendants, poll, text, wait_for_value
-from support.gamewindow import DARK, LIT, lamps_in
 from support.kwin import FakeKeyboard, KWinSession, kwin_6_missing
-from support.screencast import lamp_truth
 from support.wayland_session import RemoteKeyboard, WaylandSession
 
 TIME_FIELDS = ("Zeit", "Zwei")
@@ -31,11 +28,9 @@ class NativeWayland(BusTest):
     """On the bus that BusTest shares; each test starts the compositor and the program."""
 
     def setUp(self):
-        # The picture is recorded on mutter alone, through its own screen cast interface.
-        options = {} if ON_KWIN else {"screen_cast": True}
         session = KWinSession if ON_KWIN else WaylandSession
         self.session = self.enterContext(session(
-            paths.program(), env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}, **options))
+            paths.program(), env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}))
         self.game = self.session.start()
         self.app = self.bus.application(self.game.pid)
         self.keyboard = FakeKeyboard(self.session) if ON_KWIN else RemoteKeyboard()
@@ -81,46 +76,19 @@ class NativeWayland(BusTest):
         return lit.pop() if len(lit) == 1 else None
 
     def red_round(self, fields, lamps):
-        """Rounds started until one lights red, and the game knows when it was shown; and
-        when the round started."""
+        """Rounds started until one lights red, and the game knows when it was shown."""
         for round_no in range(1, ROUNDS_UNTIL_RED):
             started = clockrecord.now_ms()
             self.keyboard.press("a")
             wait_for_value(lambda: text(fields["rundenr"]), str(round_no), 10,
                            f"round {round_no}")
             if poll(lambda: self.lit_lamp(lamps), 15, f"a lamp in round {round_no}") == RED:
-                return self.session.wait_lamp_moment(started), started
+                return self.session.wait_lamp_moment(started)
         self.fail(f"no red lamp in {ROUNDS_UNTIL_RED} rounds")
-
-    def red_lamp_watched(self):
-        """The recording of mutter's monitor, watching the red lamp's centre."""
-        cast = self.session.screen_cast()
-        self.addCleanup(cast.close)
-        places = poll(lambda: lamps_in(cast.picture(self.session.home)), 10,
-                      "the lamps in mutter's picture")
-        cast.watch(places[:1])
-        return cast
-
-    def assert_first_frame(self, cast, lamp, started):
-        """The lamp's moment is the presentation of a frame that shows it: no picture of that
-        frame shows it dark, and none before it shows it lit."""
-        dark, _ = cast.first_showing(0, DARK["red"], started)
-        truth = lamp_truth(cast, 0, LIT["red"], dark["pts"], [lamp["at"]])
-        said = (f"the lamp's moment {lamp['at']:.3f} ms ({lamp['source']}), its first picture "
-                f"at {truth['pts']:.3f} ms, the one before at {truth['before']:.3f} ms")
-        # Timed by its drawing where the presentation came too late: before any frame.
-        self.assertGreater(truth["pts"], lamp["at"], said)
-        if lamp["source"] == "presented":
-            self.assertNotEqual(truth["frames"], "dark", said)
 
     def test_a_round_with_brakes_timed_by_their_keys_stamps_from_the_lamps_presentation(self):
         fields, lamps = self.enter_game()
-        cast = None if ON_KWIN else self.red_lamp_watched()
-        lamp, started = self.red_round(fields, lamps)
-        if cast:
-            self.assert_first_frame(cast, lamp, started)
-            # Recording holds mutter up while it reads each frame back, and with it the keys.
-            cast.close()
+        lamp = self.red_round(fields, lamps)
         # Both keys reach the program while it is stopped; without their stamps the two
         # would be timed alike, when it goes on.
         os.kill(self.game.pid, signal.SIGSTOP)

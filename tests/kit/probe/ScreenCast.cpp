@@ -285,7 +285,10 @@ void Recording::picture() {
             pixels + static_cast<std::ptrdiff_t>(point.y) * stride + std::ptrdiff_t{point.x} * 4;
         std::snprintf(hex.data(), hex.size(), "\"%02x%02x%02x\"", pixel[layout.red],
                       pixel[layout.green], pixel[layout.blue]);
-        colours += (colours.size() > 1 ? "," : "") + std::string(hex.data());
+        if (colours.size() > 1) {
+            colours += ',';
+        }
+        colours += hex.data();
     }
     line.raw("colours", colours + "]").print();
     pw_stream_queue_buffer(stream, newest);
