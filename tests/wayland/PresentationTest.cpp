@@ -37,6 +37,16 @@ protected:
         window.resize(240, 120);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // mutter 48 discards the frames of a window just mapped, for most of a second:
+        // drawn until one is presented, so that each case starts on a window on the screen.
+        const double until = platform::steadyMilliseconds() + 10'000;
+        do {
+            told = {};
+            QTimer::singleShot(0, &window, [this] { draw(); });
+            ASSERT_TRUE(QTest::qWaitFor([this] { return told.told; }, 10'000));
+        } while (!told.presentedAt && platform::steadyMilliseconds() < until);
+        ASSERT_TRUE(told.presentedAt.has_value()) << "the compositor presented no frame";
+        told = {};
     }
 
     // Draws the window and asks when that was shown; returns when it was drawn.
