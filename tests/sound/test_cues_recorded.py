@@ -64,11 +64,11 @@ class Table:
         try:
             workdir = self.stack.enter_context(tempfile.TemporaryDirectory(prefix="blitz-"))
             copy_cues(paths.sample_cues(), workdir)
-            server = self.stack.enter_context(self.server())
-            self.recorder = self.stack.enter_context(Recorder(server))
+            self.sound = self.stack.enter_context(self.server())
+            self.recorder = self.stack.enter_context(Recorder(self.sound))
             self.x = self.stack.enter_context(
                 XSession(paths.program(), workdir=workdir, screen="1024x768x24",
-                         env=server.client_env()))
+                         env=self.sound.client_env()))
             self.game = enter_game(self.x)
         except BaseException:
             self.stack.close()
@@ -248,6 +248,8 @@ class CuesRecorded:
         self.latencies = Latencies()
         self.heard = {}
         self.silent_drives = 0
+        self.missed = []  # stretches of the recording in which the server missed a cycle
+        self.unmeasured = []  # cues whose length a missed cycle leaves unknown
 
     def test_each_outcome_sounds_its_cue_and_a_new_cue_cuts_the_old(self):
         hunt = Hunt()
@@ -264,7 +266,9 @@ class CuesRecorded:
                           f"{[table.recorder.at(p.at) for p in table.presses]}: "
                           f"{table.presses}", file=sys.stderr)
         print(f"from key to sound: {self.latencies}; heard for (s): {self.heard}; "
-              f"silent correct drives: {self.silent_drives}", file=sys.stderr)
+              f"silent correct drives: {self.silent_drives}; not measured, as the server "
+              f"missed a cycle while they played: {self.unmeasured}", file=sys.stderr)
+        self.assertTrue(self.heard, "the server missed a cycle in every cue: none measured")
 
     @staticmethod
     def run_both(*jobs):
@@ -293,6 +297,9 @@ class CuesRecorded:
         moment, and runs to where the next one's opens; what begins in it must be the
         press's cue, once, or nothing for a correct drive."""
         heard = Heard(recording, self.cues)
+        place = table.recorder.at
+        self.missed = [(place(begin) - PLACING_ERROR, place(end) + PLACING_ERROR)
+                       for begin, end in table.sound.missed_cycles()]
         presses = table.presses
         opens = [table.recorder.at(p.at) - PLACING_ERROR for p in presses] + [math.inf]
         sounds = heard.sounds()
@@ -339,14 +346,20 @@ class CuesRecorded:
         self.assertEqual(len(found), 1, f"more than the {press.cue} after the press: "
                          + ", ".join(self.describe(heard, s) for s in found))
         self.assert_cue(heard.window(*found[0]), press.cue)
-        self.assert_heard_for(found[0][1] - found[0][0], press.cue)
+        self.assert_heard_for(found[0], press.cue)
         self.latencies.add(press.cue, found[0][0] - opens - PLACING_ERROR)
 
     def describe(self, heard, sound):
         name, _ = self.cues.identify(heard.window(*sound))
         return f"{sound[1] - sound[0]:.3f} s like {name} from {sound[0]:.3f} s"
 
-    def assert_heard_for(self, seconds, cue):
+    def assert_heard_for(self, sound, cue):
+        """Heard for its file's length, unless the server missed a cycle meanwhile."""
+        start, stop = sound
+        if any(begin <= stop and start <= end for begin, end in self.missed):
+            self.unmeasured.append(f"{cue} at {start:.3f} s, heard for {stop - start:.3f} s")
+            return
+        seconds = stop - start
         length = self.cues.length(cue)
         # Rounded to the frames both are measured in, so that float error decides nothing.
         self.assertLessEqual(round(abs(seconds - length), 3), LENGTH_OFF,
@@ -370,7 +383,7 @@ class CuesRecorded:
         self.assertIsNotNone(second_start, f"no {second.cue} within the {first.cue}")
         self.assert_cue(heard.window(first_start, second_start), first.cue)
         self.assert_cue(heard.window(second_start, second_stop), second.cue)
-        self.assert_heard_for(second_stop - second_start, second.cue)
+        self.assert_heard_for((second_start, second_stop), second.cue)
         # Where the first cue, left to play, would still be heard: as long as it
         # was heard alone earlier in the run, or its file.
         alone = max(self.heard.get(first.cue, [self.cues.length(first.cue)]))

@@ -8,6 +8,7 @@ wireplumber.
 
 import bisect
 import os
+import re
 import selectors
 import shutil
 import socket
@@ -28,6 +29,11 @@ RECORDED_SINK = f"rate={RATE} channels=1 format=s16le norewinds=1"
 # Milliseconds added to every moment the Recorder places, so that a run can show that
 # its judging holds however the placing errs (say -10 and 10). Only the tests read it.
 SHIFT_VARIABLE = "RECORDER_SHIFT_MS"
+# A line of PipeWire's log that tells of a cycle its graph missed, stamped on
+# CLOCK_MONOTONIC_RAW: 0.3 logs each node too slow, 1.x an xrun at most once a node in
+# XRUN_REPORTS_EVERY seconds, so that more may have followed unlogged within them.
+MISSED_CYCLE = re.compile(r"^\[\w\]\[\s*(\d+\.\d+)\].*\) (client too slow|XRun)! ")
+XRUN_REPORTS_EVERY = 2.0
 
 
 class SoundFolder:
@@ -137,6 +143,11 @@ class SoundServer(SoundFolder):
         with open(self.log, errors="replace") as log:
             return log.read()[-3000:]
 
+    def missed_cycles(self):
+        """The stretches of time.monotonic() in which the server tells that it missed a
+        cycle, and so may have dropped or repeated a stretch of what the sink played."""
+        return []
+
 
 class PulseServer(SoundServer):
     """pulseaudio with no system or user configuration, one null sink and one native
@@ -181,6 +192,7 @@ class PipeWireServer(SoundServer):
         socket_path = os.path.join(self.runtime, "pipewire-0")
         if os.path.exists(socket_path):
             os.unlink(socket_path)
+        env.update(PIPEWIRE_DEBUG="2,pw.node:3", PIPEWIRE_LOG_TIMESTAMP="monotonic-raw")
         self.spawn(["pipewire"], env)
         self.wait_for(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")),
                       "pipewire's socket")
@@ -188,6 +200,13 @@ class PipeWireServer(SoundServer):
         if self.pulse:
             self.spawn(["pipewire-pulse"], env)
         self.sink_made = False
+
+    def missed_cycles(self):
+        raw_behind = time.monotonic() - time.clock_gettime(time.CLOCK_MONOTONIC_RAW)
+        with open(self.log, errors="replace") as log:
+            found = [(float(m[1]) + raw_behind, m[2]) for line in log
+                     if (m := MISSED_CYCLE.match(line))]
+        return [(at, at + (XRUN_REPORTS_EVERY if kind == "XRun" else 0)) for at, kind in found]
 
     def wait_for(self, condition, what, timeout=30):
         deadline = time.monotonic() + timeout
