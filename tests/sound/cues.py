@@ -8,6 +8,7 @@ import wave
 
 import numpy as np
 
+from support import program
 from support.cuefiles import CUE_NAMES as NAMES
 from support.pulse import RATE
 
@@ -20,6 +21,8 @@ MATCH_LEFT = 0.25
 # Horn below 700 Hz, brake squeal between 2 and 4 kHz, the crash everywhere.
 BAND_EDGES = (0, 250, 700, 2000, 4000, RATE / 2)
 SILENT_AFTER = 0.3  # a sound has ended when this much silence follows it
+STAND_IN = program.stand_in_tone()
+STAND_IN_OFF_HZ = 15  # the spread of the stand-in tone's measured pitch
 
 
 def read_wave(path):
@@ -55,6 +58,11 @@ def band_shares(x):
 def dominant_frequency(x):
     power = np.abs(np.fft.rfft(x)) ** 2
     return float(np.fft.rfftfreq(len(x), 1 / RATE)[np.argmax(power)])
+
+
+def is_stand_in(x):
+    """Whether x sounds the game's own tone, which no cue file does."""
+    return abs(dominant_frequency(x) - STAND_IN["hz"]) <= STAND_IN_OFF_HZ
 
 
 class Cues:

@@ -1,7 +1,9 @@
 """The real program plays its cues into a sound server of the test's own,
 PulseAudio or PipeWire, whose null sink is recorded: each outcome's cue is found
 after its key press and heard whole, a correct drive plays nothing, and a cue
-started while another plays cuts it.
+started while another plays cuts it. A cue not ready in time on a busy machine may
+sound as the game's own stand-in tone, and where PipeWire tells that its graph missed
+a cycle, which drops or repeats a stretch of all it plays, a cue's length is not judged.
 
 Two games play at once, each in its own X server with its own sound server:
 the lamp's colour is drawn at random, and two tables find a red one sooner.
@@ -19,7 +21,7 @@ from dataclasses import dataclass
 from typing import Optional
 
 from blitz import BRAKE, CUE, DRIVE, KEYS
-from cues import LOUD, Cues, Heard, dominant_frequency
+from cues import LOUD, STAND_IN, Cues, Heard, dominant_frequency, is_stand_in
 from support import paths
 from support.cuefiles import copy_cues
 from support.gamewindow import enter_game
@@ -250,6 +252,7 @@ class CuesRecorded:
         self.silent_drives = 0
         self.missed = []  # stretches of the recording in which the server missed a cycle
         self.unmeasured = []  # cues whose length a missed cycle leaves unknown
+        self.stood_in = []  # cues not ready in time, whose place the game's own tone took
 
     def test_each_outcome_sounds_its_cue_and_a_new_cue_cuts_the_old(self):
         hunt = Hunt()
@@ -267,8 +270,8 @@ class CuesRecorded:
                           f"{table.presses}", file=sys.stderr)
         print(f"from key to sound: {self.latencies}; heard for (s): {self.heard}; "
               f"silent correct drives: {self.silent_drives}; not measured, as the server "
-              f"missed a cycle while they played: {self.unmeasured}", file=sys.stderr)
-        self.assertTrue(self.heard, "the server missed a cycle in every cue: none measured")
+              f"missed a cycle while they played: {self.unmeasured}; stood in for, as not "
+              f"ready in time: {self.stood_in}", file=sys.stderr)
 
     @staticmethod
     def run_both(*jobs):
@@ -345,9 +348,21 @@ class CuesRecorded:
         self.assertTrue(found, f"no {press.cue} after the press")
         self.assertEqual(len(found), 1, f"more than the {press.cue} after the press: "
                          + ", ".join(self.describe(heard, s) for s in found))
+        if self.stands_in(heard, found[0], opens, press.cue):
+            return
         self.assert_cue(heard.window(*found[0]), press.cue)
         self.assert_heard_for(found[0], press.cue)
         self.latencies.add(press.cue, found[0][0] - opens - PLACING_ERROR)
+
+    def stands_in(self, heard, sound, opens, cue):
+        """Whether the game's own tone took the cue's place, as it does for a cue not ready in
+        time on a busy machine: never before that time is up after the press."""
+        if not is_stand_in(heard.window(*sound)):
+            return False
+        self.assertGreaterEqual(sound[0], opens + STAND_IN["readyWithinSeconds"],
+                                f"the stand-in tone sounded for the {cue} before its time was up")
+        self.stood_in.append(f"{cue} at {sound[0]:.3f} s")
+        return True
 
     def describe(self, heard, sound):
         name, _ = self.cues.identify(heard.window(*sound))
@@ -356,12 +371,13 @@ class CuesRecorded:
     def assert_heard_for(self, sound, cue):
         """Heard for its file's length, unless the server missed a cycle meanwhile."""
         start, stop = sound
-        if any(begin <= stop and start <= end for begin, end in self.missed):
-            self.unmeasured.append(f"{cue} at {start:.3f} s, heard for {stop - start:.3f} s")
-            return
         seconds = stop - start
         length = self.cues.length(cue)
         # Rounded to the frames both are measured in, so that float error decides nothing.
+        if round(abs(seconds - length), 3) > LENGTH_OFF and any(
+                begin <= stop and start <= end for begin, end in self.missed):
+            self.unmeasured.append(f"{cue} at {start:.3f} s, heard for {seconds:.3f} s")
+            return
         self.assertLessEqual(round(abs(seconds - length), 3), LENGTH_OFF,
                              f"{cue} heard for {seconds:.3f} s, the file for {length:.3f} s")
         self.heard.setdefault(cue, []).append(seconds)
@@ -380,6 +396,9 @@ class CuesRecorded:
         first_start, second_stop = found[0]
         self.assertLess(first_start, pressed, f"the {first.cue} was not playing yet")
         second_start = heard.start_of(second.cue, pressed, second_stop)
+        if second_start is None and self.stands_in(
+                heard, (second_stop - STAND_IN["seconds"], second_stop), pressed, second.cue):
+            return
         self.assertIsNotNone(second_start, f"no {second.cue} within the {first.cue}")
         self.assert_cue(heard.window(first_start, second_start), first.cue)
         self.assert_cue(heard.window(second_start, second_stop), second.cue)

@@ -11,15 +11,12 @@ import time
 import unittest
 
 from blitz import BRAKE, CUE, DRIVE, KEYS
-from cues import Cues, Heard, dominant_frequency, sound_after
+from cues import STAND_IN, Cues, Heard, is_stand_in, sound_after
 from support import paths
 from support.cuefiles import CUE_NAMES, copy_cues
 from support.gamewindow import enter_game
 from support.pulse import PulseServer, Recorder
 from support.xsession import XSession
-
-TONE_HZ = 1047  # the stand-in tone: a short ring above the horn and below the brake's squeal
-TONE_SECONDS = 0.3
 
 
 class StandInTone(unittest.TestCase):
@@ -38,13 +35,13 @@ class StandInTone(unittest.TestCase):
                     sound = sound_after(recorder, pressed, True, x.check_alive)
                     self.assertIsNotNone(sound, "nothing heard after the press")
                     heard.append(Heard(recorder.samples(), cues).window(*sound))
-                    self.assertGreater(sound[1] - sound[0], TONE_SECONDS / 2)
+                    self.assertGreater(sound[1] - sound[0], STAND_IN["seconds"] / 2)
                 x.game.kill()
                 x.game.wait()
                 told = x.said()
 
         for horn in heard[:2]:
-            self.assertAlmostEqual(dominant_frequency(horn), TONE_HZ, delta=15)
+            self.assertTrue(is_stand_in(horn), "the horn's place sounds no stand-in tone")
         self.assertEqual(cues.identify(heard[2])[0], CUE[DRIVE, True], "the crash, which is there")
         lines = [line for line in told.splitlines() if ".wav" in line]
         self.assertEqual(len(lines), 1, told)

@@ -1,7 +1,7 @@
 // Writes down what the tests and the benchmark know of the program, as the program itself has
 // it: each window's title and placement, each control's place, size, caption, font and
 // accessible name, the controls that the game window's display operations reach, the cues the
-// game plays, and which cue each press plays. The windows are made as start-up makes them,
+// game plays, which cue each press plays and the tone that stands in for them. The windows are made as start-up makes them,
 // offscreen, and never shown.
 //   describe_program OUTPUT.json
 
@@ -17,6 +17,8 @@
 #include "platform/controls/PushButton.h"
 #include "platform/controls/ReadOnlyField.h"
 #include "platform/controls/Shape.h"
+#include "platform/sound/SoundCuePlayer.h"
+#include "platform/sound/StandInTone.h"
 #include "ui/Ampel.h"
 #include "ui/Ampel2.h"
 #include "ui/Ampel3.h"
@@ -124,6 +126,14 @@ QJsonArray cueFiles() {
     return files;
 }
 
+// The game's own tone, which sounds in place of a cue that cannot be played or is not ready
+// in time.
+QJsonObject standInTone() {
+    return QJsonObject{{"hz", platform::StandInTone::frequency},
+                       {"seconds", platform::StandInTone::toneMs / 1000.0},
+                       {"readyWithinSeconds", platform::SoundCuePlayer::readyWithin / 1000.0}};
+}
+
 // The cue file that a press plays before the round's lamp or once the lamp of the code lit,
 // or null for none, as the handlers play it in a round of their own on stand-ins.
 QJsonValue cueOfPress(void (game::GameHandlers::*press)(), std::optional<std::int32_t> lit) {
@@ -193,7 +203,8 @@ int main(int argc, char* argv[]) {
                                                           {"welcome", windowOf(form4)}}},
                                   {"plainFrame", plainFrame()},
                                   {"cues", cueFiles()},
-                                  {"pressCues", cuesOfPresses()}};
+                                  {"pressCues", cuesOfPresses()},
+                                  {"standInTone", standInTone()}};
 
     QFile out(QString::fromLocal8Bit(argv[1]));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

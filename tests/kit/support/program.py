@@ -1,5 +1,5 @@
 """What the program says of itself: its windows with their titles, placements and controls,
-the cues it plays and which press plays which, as the build's describe_program wrote them into
+the cues it plays, which press plays which and what stands in for them, as the build's describe_program wrote them into
 the build folder."""
 
 import functools
@@ -34,3 +34,9 @@ def press_cues():
     round's lamp ("early") and once each lamp has lit ("lit": red, yellow, green); None where
     it plays none."""
     return description()["pressCues"]
+
+
+def stand_in_tone():
+    """The tone the game sounds in place of a cue: its "hz" and "seconds", and the
+    "readyWithinSeconds" after which it stands in for a cue not ready to play."""
+    return description()["standInTone"]
