@@ -1,8 +1,8 @@
 // Writes down what the tests and the benchmark know of the program, as the program itself has
 // it: each window's title and placement, each control's place, size, caption, font and
 // accessible name, the controls that the game window's display operations reach, the cues the
-// game plays, which cue each press plays and the tone that stands in for them. The windows are made as start-up makes them,
-// offscreen, and never shown.
+// game plays, which cue each press plays and the tone that stands in for them. The windows
+// are made as start-up makes them, offscreen, and never shown.
 //   describe_program OUTPUT.json
 
 #include "FakeLightTimer.h"
