@@ -7,6 +7,7 @@ wireplumber.
 """
 
 import bisect
+import functools
 import os
 import re
 import selectors
@@ -171,6 +172,54 @@ class PulseServer(SoundServer):
                    {k: v for k, v in self.server_env().items() if not k.startswith("DBUS_")})
 
 
+@functools.cache
+def top_prints_batches():
+    """Whether pw-top can print its table to a pipe (PipeWire 1.x)."""
+    shown = subprocess.run(["pw-top", "--help"], capture_output=True, text=True)
+    return "--batch-mode" in shown.stdout + shown.stderr
+
+
+class NodeErrors:
+    """pw-top's count of the cycles each node of the graph missed, read as pw-top prints its
+    table, about once a second; PipeWire 1.x logs only some of them. Knows the stretches of
+    time.monotonic() in which a count rose."""
+
+    def __init__(self, env):
+        self.process = subprocess.Popen(["pw-top", "--batch-mode"], env=env,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
+        self.lock = threading.Lock()
+        self.rose = []
+        self.reader = threading.Thread(target=self.read, daemon=True)
+        self.reader.start()
+
+    def read(self):
+        counts, table, tables_at = {}, {}, [time.monotonic()]
+        for line in self.process.stdout:
+            fields = line.split()
+            if fields[:2] == ["S", "ID"]:  # a new table: the last one is whole
+                now = time.monotonic()
+                if any(count > counts.get(node, 0) for node, count in table.items()):
+                    # Risen since the table before the last was sampled, a second or so
+                    # before it was printed.
+                    with self.lock:
+                        self.rose.append((tables_at[-2 if len(tables_at) > 1 else -1] - 1, now))
+                counts.update(table)
+                table = {}
+                tables_at.append(now)
+            elif len(fields) > 8 and fields[1].isdigit() and fields[8].isdigit():
+                table[int(fields[1])] = int(fields[8])
+
+    def stretches(self):
+        with self.lock:
+            return list(self.rose)
+
+    def end(self):
+        stop(self.process)
+        self.reader.join(10)
+        self.process.stdout.close()
+
+
 class PipeWireServer(SoundServer):
     """pipewire, wireplumber and pipewire-pulse with the system's configuration in
     a runtime folder of their own; the null sink is made through pipewire-pulse.
@@ -183,6 +232,7 @@ class PipeWireServer(SoundServer):
         super().__init__()
         self.socket = os.path.join(self.runtime, "native")  # PULSE_RUNTIME_PATH's
         self.sink_made = False
+        self.node_errors = None
 
     def begin(self):
         env = self.server_env()
@@ -199,14 +249,27 @@ class PipeWireServer(SoundServer):
         self.spawn(["wireplumber"], env)
         if self.pulse:
             self.spawn(["pipewire-pulse"], env)
+        self.end_node_errors()  # of a server killed before
+        if top_prints_batches():
+            self.node_errors = NodeErrors(env)
         self.sink_made = False
+
+    def end(self):
+        self.end_node_errors()
+        super().end()
+
+    def end_node_errors(self):
+        if self.node_errors:
+            self.node_errors.end()
+            self.node_errors = None
 
     def missed_cycles(self):
         raw_behind = time.monotonic() - time.clock_gettime(time.CLOCK_MONOTONIC_RAW)
         with open(self.log, errors="replace") as log:
             found = [(float(m[1]) + raw_behind, m[2]) for line in log
                      if (m := MISSED_CYCLE.match(line))]
-        return [(at, at + (XRUN_REPORTS_EVERY if kind == "XRun" else 0)) for at, kind in found]
+        logged = [(at, at + (XRUN_REPORTS_EVERY if kind == "XRun" else 0)) for at, kind in found]
+        return logged + (self.node_errors.stretches() if self.node_errors else [])
 
     def wait_for(self, condition, what, timeout=30):
         deadline = time.monotonic() + timeout
