@@ -49,7 +49,7 @@ def play(args, env, red_rounds=None, rounds=None):
         bus = BusReader()
         app = bus.application(session.game.pid)
         bus.window(app, layout.WELCOME)
-        keyboard = RemoteKeyboard()
+        keyboard = RemoteKeyboard(session)
         cast = session.screen_cast()
         try:
             past_welcome(bus, app, keyboard)

@@ -55,7 +55,7 @@ class KWinSession(WaylandSession):
         width, height = SCREEN.split("x")
         return HeadlessKWin(["--width", width, "--height", height, "--no-lockscreen"], env,
                             self.home, ("WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY"),
-                            output=self.mutter_output, timeout=60)
+                            output=self.mutter_output.pipe, timeout=60)
 
     def env(self):
         env = super().env()
