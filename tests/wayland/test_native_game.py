@@ -31,10 +31,10 @@ class NativeWayland(BusTest):
         session = KWinSession if ON_KWIN else WaylandSession
         self.session = self.enterContext(session(
             paths.program(), env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}))
-        self.game = self.session.start()
-        self.app = self.bus.application(self.game.pid)
         self.keyboard = (FakeKeyboard if ON_KWIN else RemoteKeyboard)(self.session)
         self.addCleanup(self.keyboard.close)
+        self.game = self.session.start()
+        self.app = self.bus.application(self.game.pid)
 
     def active(self, title):
         """The window once it has the keyboard."""

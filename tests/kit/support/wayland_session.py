@@ -13,6 +13,7 @@ import sys
 import tempfile
 import time
 
+from support.atspi_bus import name_owned, poll
 from support.clockrecord import ClockRecord
 from support.compositor_output import CompositorOutput
 from support.mutter import HeadlessMutter
@@ -166,8 +167,8 @@ def press_keys(keyboard, *keys):
 
 
 class RemoteKeyboard:
-    """Keys pressed through mutter's remote desktop session of the WaylandSession given;
-    the keyboard focus decides which window gets them.
+    """Keys pressed through mutter's remote desktop session of the WaylandSession given,
+    made before the program starts; the keyboard focus decides which window gets them.
 
     mutter answers the call at once and makes the key's event later, on its input thread,
     stamped then: a key counts as stamped once mutter has said that it made the event."""
@@ -182,10 +183,13 @@ class RemoteKeyboard:
         self.bus = Gio.DBusConnection.new_for_address_sync(
             address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
             Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        # mutter takes its names on the bus only after it has started its client.
+        poll(lambda: name_owned(self.bus, REMOTE_DESKTOP), 30, "mutter's remote desktop")
         self.session = self._call(REMOTE_DESKTOP_PATH, REMOTE_DESKTOP, "CreateSession",
                                   None, "(o)")[0]
         self._call(self.session, SESSION_INTERFACE, "Start")
-        # The first key of a new session may arrive without its press: one that does nothing.
+        # The seat has no keyboard until a session's first key makes one, and a client loses
+        # the keys sent before it has taken it up: a key that does nothing, before the program.
         self.press("Shift_L")
 
     def close(self):
