@@ -183,7 +183,7 @@ class RemoteKeyboard:
         self.bus = Gio.DBusConnection.new_for_address_sync(
             address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
             Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-        # mutter takes its names on the bus only after it has started its client.
+        # mutter may take its names on the bus after it has started its client.
         poll(lambda: name_owned(self.bus, REMOTE_DESKTOP), 30, "mutter's remote desktop")
         self.session = self._call(REMOTE_DESKTOP_PATH, REMOTE_DESKTOP, "CreateSession",
                                   None, "(o)")[0]
