@@ -14,6 +14,7 @@ import socket
 import struct
 import subprocess
 
+from support.clockrecord import now_ms
 from support.mutter import HeadlessMutter
 from support.wayland_session import SCREEN, WaylandSession, press_key, press_keys
 
@@ -150,6 +151,7 @@ class FakeKeyboard:
     def _notify(self, code, pressed):
         self.wire.send(self.fake_input, 10, code, 1 if pressed else 0)  # keyboard_key
         self.wire.roundtrip()
+        return now_ms()
 
     press = press_key
     keys = press_keys

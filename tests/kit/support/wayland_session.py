@@ -151,12 +151,11 @@ class WaylandSession:
 
 def press_key(keyboard, key):
     """Presses and releases a key through keyboard._notify(code, pressed), which returns
-    once the compositor has stamped it; returns the CLOCK_MONOTONIC milliseconds between
-    which the compositor stamped the press."""
+    a moment by which the compositor had stamped it; returns the CLOCK_MONOTONIC
+    milliseconds between which the compositor stamped the press."""
     code = KEY_CODES[key]
     before = time.monotonic() * 1000
-    keyboard._notify(code, True)
-    after = time.monotonic() * 1000
+    after = keyboard._notify(code, True)
     keyboard._notify(code, False)
     return before, after
 
@@ -212,8 +211,8 @@ class RemoteKeyboard:
         since = self.output.mark()
         self._call(self.session, SESSION_INTERFACE, "NotifyKeyboardKeycode",
                    GLib.Variant("(ub)", (code, pressed)))
-        self.output.wait_for(f"Emitting virtual key-{'press' if pressed else 'release'} "
-                             f"of key {code:#x} ", since)
+        return self.output.wait_for(f"Emitting virtual key-{'press' if pressed else 'release'} "
+                                    f"of key {code:#x} ", since)
 
     press = press_key
     keys = press_keys
