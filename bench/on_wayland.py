@@ -44,12 +44,11 @@ def play(args, env, red_rounds=None, rounds=None):
     """Rounds until so many lit red, or so many were played."""
     env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     with WaylandSession(args.game, env=env, screen_cast=True) as session:
+        keyboard = RemoteKeyboard(session)
         session.start()
-        # mutter's remote desktop is on the bus by the time the program has its window.
         bus = BusReader()
         app = bus.application(session.game.pid)
         bus.window(app, layout.WELCOME)
-        keyboard = RemoteKeyboard()
         cast = session.screen_cast()
         try:
             past_welcome(bus, app, keyboard)

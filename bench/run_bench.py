@@ -404,7 +404,7 @@ def wayland_rows(raw, rows, notes):
                           [t["shown"] - t["picture_ms"] for t in timed], MUTTER_TARGETS))
     rows.append(error_row(name, "against the lamp's moment in the game's record",
                           [t["shown"] - t["moment_ms"] for t in timed], MUTTER_TARGETS))
-    rows.append((f"Brakes {name} within the remote desktop call of their key, less the lamp's "
+    rows.append((f"Brakes {name} within the span mutter stamped their key in, less the lamp's "
                  "first picture", f"{sum(t['in_call'] for t in timed)} of {len(timed)}", "",
                  "all", met(all(t["in_call"] for t in timed) if timed else None)))
     lamps = [r for r in rounds if r["colour"] != "none"]
@@ -412,9 +412,10 @@ def wayland_rows(raw, rows, notes):
     same = sum(r["picture"]["told"] for r in lamps if r["moment"]["source"] == "presented")
     within = summary([t["within"] for t in timed])
     notes.append(f"{name}: {len(rounds)} rounds, {len(timed)} timed brakes, each press known "
-                 f"within {fmt(within.get('max'))} ms (half the remote desktop call); lamps by "
-                 f"what timed them: {counted(told)}; of those presented, {same} in the frame of "
-                 "their first picture.")
+                 f"within {fmt(within.get('max'))} ms (half the span from the remote desktop "
+                 "call to mutter's word that it made the key); lamps by what timed them: "
+                 f"{counted(told)}; of those presented, {same} in the frame of their first "
+                 "picture.")
 
 
 def figures(raw):

@@ -31,10 +31,10 @@ class NativeWayland(BusTest):
         session = KWinSession if ON_KWIN else WaylandSession
         self.session = self.enterContext(session(
             paths.program(), env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}))
+        self.keyboard = (FakeKeyboard if ON_KWIN else RemoteKeyboard)(self.session)
+        self.addCleanup(self.keyboard.close)
         self.game = self.session.start()
         self.app = self.bus.application(self.game.pid)
-        self.keyboard = FakeKeyboard(self.session) if ON_KWIN else RemoteKeyboard()
-        self.addCleanup(self.keyboard.close)
 
     def active(self, title):
         """The window once it has the keyboard."""
@@ -100,8 +100,8 @@ class NativeWayland(BusTest):
             os.kill(self.game.pid, signal.SIGCONT)
         shown = [int(poll(lambda f=fields[name]: text(f).strip().isdigit() and text(f), 10,
                           f"the time in {name}")) for name in TIME_FIELDS]
-        # Each stamp is the whole millisecond of a moment within the call that pressed its
-        # key, and each time shown is rounded to a whole millisecond.
+        # Each stamp is the whole millisecond of a moment between those that press() gave
+        # for its key, and each time shown is rounded to a whole millisecond.
         earliest = pressed_k[0] - pressed_s[1] - 2
         latest = pressed_k[1] - pressed_s[0] + 2
         self.assertTrue(earliest <= shown[1] - shown[0] <= latest,

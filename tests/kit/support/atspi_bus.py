@@ -126,7 +126,7 @@ class AccessibilityBus(BusReader):
         bus = Gio.DBusConnection.new_for_address_sync(
             address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
             Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-        poll(lambda: self._name_owned(bus, "org.a11y.atspi.Registry"), 15,
+        poll(lambda: name_owned(bus, "org.a11y.atspi.Registry"), 15,
              "the accessibility registry")
         bus.close_sync(None)
 
@@ -144,15 +144,6 @@ class AccessibilityBus(BusReader):
         reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
                                   None, GLib.VariantType("(s)"),
                                   Gio.DBusCallFlags.NO_AUTO_START, 1000, None)
-        return reply.unpack()[0]
-
-    @staticmethod
-    def _name_owned(bus, name):
-        from gi.repository import Gio, GLib
-
-        reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                              "org.freedesktop.DBus", "NameHasOwner", GLib.Variant("(s)", (name,)),
-                              GLib.VariantType("(b)"), Gio.DBusCallFlags.NONE, 1000, None)
         return reply.unpack()[0]
 
     def session(self, program, **options):
@@ -217,6 +208,16 @@ def wait_for_value(read, expected, timeout, what):
     except AssertionError as error:
         last = repr(seen[0]) if seen else "nothing"
         raise AssertionError(f"{error}: wanted {expected!r}, last read {last}") from None
+
+
+def name_owned(bus, name):
+    """Whether a name has an owner on the bus connection given."""
+    from gi.repository import Gio, GLib
+
+    reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                          "org.freedesktop.DBus", "NameHasOwner", GLib.Variant("(s)", (name,)),
+                          GLib.VariantType("(b)"), Gio.DBusCallFlags.NONE, 1000, None)
+    return reply.unpack()[0]
 
 
 def poll(read, timeout, what):

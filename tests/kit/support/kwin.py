@@ -14,6 +14,7 @@ import socket
 import struct
 import subprocess
 
+from support.clockrecord import now_ms
 from support.mutter import HeadlessMutter
 from support.wayland_session import SCREEN, WaylandSession, press_key, press_keys
 
@@ -55,7 +56,7 @@ class KWinSession(WaylandSession):
         width, height = SCREEN.split("x")
         return HeadlessKWin(["--width", width, "--height", height, "--no-lockscreen"], env,
                             self.home, ("WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY"),
-                            output=self.mutter_output, timeout=60)
+                            output=self.mutter_output.pipe, timeout=60)
 
     def env(self):
         env = super().env()
@@ -150,6 +151,7 @@ class FakeKeyboard:
     def _notify(self, code, pressed):
         self.wire.send(self.fake_input, 10, code, 1 if pressed else 0)  # keyboard_key
         self.wire.roundtrip()
+        return now_ms()
 
     press = press_key
     keys = press_keys

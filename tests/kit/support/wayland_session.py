@@ -13,7 +13,9 @@ import sys
 import tempfile
 import time
 
+from support.atspi_bus import name_owned, poll
 from support.clockrecord import ClockRecord
+from support.compositor_output import CompositorOutput
 from support.mutter import HeadlessMutter
 from support.screencast import ScreenCast, ScreenCastPipeWire
 from support.xsession import GAME_SEED
@@ -71,17 +73,22 @@ class WaylandSession:
         if self.pipewire:
             self.pipewire.__enter__()
             env.update(self.pipewire.mutter_env())
-        self.mutter_output = tempfile.TemporaryFile()
+        self.mutter_output = CompositorOutput()
         try:
             self.mutter = self.compositor(env)
         except AssertionError as failure:
-            raise AssertionError(f"{failure}: {self.mutter_said()}") from None
+            self.mutter_output.started()
+            # Stopped by now: all it said, once read.
+            raise AssertionError(f"{failure}: {self.mutter_output.said(10)}") from None
+        self.mutter_output.started()
 
     def compositor(self, env):
-        """The compositor, started; a session on another takes its place here."""
+        """The compositor, started, its output to self.mutter_output.pipe; a session on
+        another takes its place here."""
+        # mutter says when its input thread has made a remote desktop's key (RemoteKeyboard).
         return HeadlessMutter(["--wayland", "--no-x11", "--virtual-monitor", SCREEN],
-                              env, self.home, ("WAYLAND_DISPLAY",), output=self.mutter_output,
-                              timeout=30)
+                              dict(env, MUTTER_DEBUG="input"), self.home, ("WAYLAND_DISPLAY",),
+                              output=self.mutter_output.pipe, timeout=30)
 
     def __exit__(self, exc_type, *exc):
         if self.game and self.game.poll() is None:
@@ -97,9 +104,8 @@ class WaylandSession:
             self.mutter.stop()
         if self.pipewire:
             self.pipewire.__exit__()
-        for log in (self.output, self.mutter_output):
-            if log:
-                log.close()
+        if self.output:
+            self.output.close()
         for folder in (self.runtime, self.home, self.workdir):
             shutil.rmtree(folder, ignore_errors=True)
 
@@ -140,17 +146,16 @@ class WaylandSession:
         return self._read(self.output)
 
     def mutter_said(self):
-        return self._read(self.mutter_output)
+        return self.mutter_output.said()
 
 
 def press_key(keyboard, key):
     """Presses and releases a key through keyboard._notify(code, pressed), which returns
-    once the compositor has taken it; returns the CLOCK_MONOTONIC milliseconds between
-    which the compositor took the press, and so stamped it."""
+    a moment by which the compositor had stamped it; returns the CLOCK_MONOTONIC
+    milliseconds between which the compositor stamped the press."""
     code = KEY_CODES[key]
     before = time.monotonic() * 1000
-    keyboard._notify(code, True)
-    after = time.monotonic() * 1000
+    after = keyboard._notify(code, True)
     keyboard._notify(code, False)
     return before, after
 
@@ -161,21 +166,29 @@ def press_keys(keyboard, *keys):
 
 
 class RemoteKeyboard:
-    """Keys pressed through mutter's remote desktop session; the keyboard focus decides
-    which window gets them."""
+    """Keys pressed through mutter's remote desktop session of the WaylandSession given,
+    made before the program starts; the keyboard focus decides which window gets them.
 
-    def __init__(self):
+    mutter answers the call at once and makes the key's event later, on its input thread,
+    stamped then: a key counts as stamped once mutter has said that it made the event."""
+
+    def __init__(self, session):
         from gi.repository import Gio
+
+        self.output = session.mutter_output
 
         # A connection of its own: the session ends when the connection that made it does.
         address = Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION, None)
         self.bus = Gio.DBusConnection.new_for_address_sync(
             address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
             Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        # mutter may take its names on the bus after it has started its client.
+        poll(lambda: name_owned(self.bus, REMOTE_DESKTOP), 30, "mutter's remote desktop")
         self.session = self._call(REMOTE_DESKTOP_PATH, REMOTE_DESKTOP, "CreateSession",
                                   None, "(o)")[0]
         self._call(self.session, SESSION_INTERFACE, "Start")
-        # The first key of a new session may arrive without its press: one that does nothing.
+        # The seat has no keyboard until a session's first key makes one, and a client loses
+        # the keys sent before it has taken it up: a key that does nothing, before the program.
         self.press("Shift_L")
 
     def close(self):
@@ -195,8 +208,11 @@ class RemoteKeyboard:
     def _notify(self, code, pressed):
         from gi.repository import GLib
 
+        since = self.output.mark()
         self._call(self.session, SESSION_INTERFACE, "NotifyKeyboardKeycode",
                    GLib.Variant("(ub)", (code, pressed)))
+        return self.output.wait_for(f"Emitting virtual key-{'press' if pressed else 'release'} "
+                                    f"of key {code:#x} ", since)
 
     press = press_key
     keys = press_keys
