@@ -56,6 +56,14 @@ private:
     pa_threaded_mainloop* loop;
 };
 
+// A stream cut before the server has made it cannot be dropped yet: the server is told
+// once it has, else it would keep the stream for as long as the connection lasts.
+void dropOnceMade(pa_stream* stream, void* /*unused*/) {
+    if (pa_stream_get_state(stream) == PA_STREAM_READY) {
+        pa_stream_disconnect(stream);
+    }
+}
+
 } // namespace
 
 struct PulseOutput::Sound {
@@ -203,9 +211,9 @@ void PulseOutput::releaseLocked() {
     }
     if (sound->stream != nullptr) {
         // The server drops what it still holds of the stream: a newer sound cuts it.
-        pa_stream_set_state_callback(sound->stream, nullptr, nullptr);
         pa_stream_set_write_callback(sound->stream, nullptr, nullptr);
-        if (PA_STREAM_IS_GOOD(pa_stream_get_state(sound->stream))) {
+        pa_stream_set_state_callback(sound->stream, &dropOnceMade, nullptr);
+        if (pa_stream_get_state(sound->stream) == PA_STREAM_READY) {
             pa_stream_disconnect(sound->stream);
         }
         pa_stream_unref(sound->stream);

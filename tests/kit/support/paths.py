@@ -41,6 +41,11 @@ def frame_timings_tests():
     return _path("BLITZSTOPP_FRAME_TIMINGS_TESTS", "build/tests/x11/x11_frame_timings_tests")
 
 
+def sound_output_tests():
+    """The test program of the game's sound output, run against a sound server."""
+    return _path("BLITZSTOPP_SOUND_OUTPUT_TESTS", "build/tests/sound/sound_output_tests")
+
+
 def screencast():
     """The test kit's recorder of mutter's picture."""
     return _path("BLITZSTOPP_SCREENCAST",
