@@ -71,7 +71,7 @@ def one_round(player, tap, cast):
         if cast:
             lamp = list(LIT).index(result["colour"])
             result["picture"] = lamp_truth(cast, lamp, LIT[result["colour"]], result["srv_pix"],
-                                           tap.presentations())
+                                           result["presented"])
     return result
 
 
