@@ -37,6 +37,8 @@ class LampPresented(BusTest):
             dark, _ = cast.first(lamps_dark_in, started, what="the lamps dark")
             lit, _ = cast.first(lamp_lit_in, dark["pts"], LAMP_WITHIN_S, "a lamp lit")
             serial, presented = tap.next_presentation(timeout=15)
+            while presented < dark["pts"]:  # the lamp the light timer lit at start-up
+                serial, presented = tap.next_presentation(timeout=15)
             colour = lamp_lit_in(lit)
             truth = lamp_truth(cast, list(LIT).index(colour), LIT[colour], dark["pts"], presented)
             said = (f"the game told of frame {serial} presented at {presented:.3f} ms; the "
