@@ -16,6 +16,7 @@ from support.screencast import lamp_truth
 RED_ROUNDS = 2
 ROUNDS = 12  # the test seed lights red in round 2 and, from then, in about one of three
 LAMP_WITHIN_S = 15  # a lamp lights at most 12 s after its round's start
+SAME_MOMENT_MS = 1  # the game's clock and the X server's both count CLOCK_MONOTONIC
 
 
 class LampPresented(BusTest):
@@ -36,8 +37,13 @@ class LampPresented(BusTest):
             tap.next_key()
             dark, _ = cast.first(lamps_dark_in, started, what="the lamps dark")
             lit, _ = cast.first(lamp_lit_in, dark["pts"], LAMP_WITHIN_S, "a lamp lit")
+            # The frame the game counted from, as the frame tap heard mutter tell it: not one
+            # of the lamp the light timer lit at start-up, which mutter may tell after A.
+            moment = x.wait_lamp_moment(started)
+            if moment["source"] != "presented":
+                continue  # not told within the game's bound, so timed by its drawing
             serial, presented = tap.next_presentation(timeout=15)
-            while presented < dark["pts"]:  # the lamp the light timer lit at start-up
+            while abs(presented - moment["at"]) > SAME_MOMENT_MS:
                 serial, presented = tap.next_presentation(timeout=15)
             colour = lamp_lit_in(lit)
             truth = lamp_truth(cast, list(LIT).index(colour), LIT[colour], dark["pts"], presented)
