@@ -71,16 +71,17 @@ def one_round(player, tap, cast):
         if cast:
             lamp = list(LIT).index(result["colour"])
             result["picture"] = lamp_truth(cast, lamp, LIT[result["colour"]], result["srv_pix"],
-                                           tap.presentations())
+                                           result["presented"])
     return result
 
 
 def lamp_presented(tap, result):
-    """When the first of the game's marked frames after the dark lamps was presented: the
-    lamp's. A frame of an earlier lamp (the start-up firing's) is passed over."""
+    """When the first of the game's marked frames after the lamp's pixels was presented: the
+    lamp's. A frame of an earlier lamp (the start-up firing's, which mutter may tell after the
+    round began) is passed over."""
     while True:
         _, presented = tap.next_presentation(timeout=15)
-        if presented > result["t_dark"]:
+        if presented > max(result["t_dark"], result.get("srv_pix", -1)):
             return presented
 
 

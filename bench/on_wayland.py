@@ -105,7 +105,7 @@ class Rounds:
         picture, _ = self.cast.first(lamp_lit_in, dark_at, LAMP_WITHIN_S, "a lamp lit")
         colour = lamp_lit_in(picture)
         return colour, lamp_truth(self.cast, list(LIT).index(colour), LIT[colour], dark_at,
-                                  [lamp["at"]])
+                                  lamp["at"])
 
 
 def wait_until(moment):

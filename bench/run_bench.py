@@ -358,12 +358,14 @@ def mutter_phase_rows(phase, rounds, stamps_after, rows, notes):
         rows.append((f"Brakes {name} within 1 ms of the lamp's first picture",
                      f"{sum(abs(e) <= 1 for e in errors)} of {len(judged)}",
                      f"the game's frame pictured dark: {frames_said(pictured, 'dark')}; "
+                     f"the lamp pictured before it: {frames_said(pictured, 'earlier')}; "
                      f"not told apart: {frames_said(pictured, 'unknown')}", "all",
                      met(all(abs(e) <= 1 for e in errors) and not frames_said(pictured, "dark"))))
         lamps = [r["picture"]["frames"] for r in rounds if "picture" in r]
         notes.append(f"{name}: of {len(lamps)} lamps, the first picture held a frame mutter told "
                      f"the game of in {lamps.count('shown')}, the game's frame was pictured dark "
-                     f"in {lamps.count('dark')}, the pictures told no frame apart in "
+                     f"in {lamps.count('dark')}, the lamp was pictured before that frame in "
+                     f"{lamps.count('earlier')}, the pictures told no frame apart in "
                      f"{lamps.count('unknown')}.")
         apart = collections.Counter(t["frames_apart"] for t in pictured)
         notes.append(f"{name}: frames from the one the game counted from to the lamp's first "

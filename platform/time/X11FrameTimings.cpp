@@ -64,6 +64,10 @@ bool supported(xcb_connection_t* connection, std::string_view atom) {
     return wanted != XCB_ATOM_NONE && std::find(names.begin(), names.end(), wanted) != names.end();
 }
 
+void closeConnection(void* connection) {
+    xcb_disconnect(xcb(connection));
+}
+
 xcb_sync_int64_t syncValue(std::uint64_t value) {
     return {static_cast<std::int32_t>(value >> 32), static_cast<std::uint32_t>(value)};
 }
@@ -118,7 +122,14 @@ std::optional<X11FrameTimings::Sync> X11FrameTimings::setUp(QWidget& window) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, counters, XCB_ATOM_CARDINAL, 32,
                         both.size(), both.data());
     xcb_flush(connection);
-    return Sync{connection, id, extended, atoms};
+    Sync made{connection, id, extended, atoms, {nullptr, closeConnection}};
+    xcb_connection_t* raiser = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(raiser) == 0) {
+        made.raiser.reset(raiser);
+    } else {
+        xcb_disconnect(raiser);
+    }
+    return made;
 }
 
 bool X11FrameTimings::tells() const {
@@ -127,8 +138,18 @@ bool X11FrameTimings::tells() const {
 
 void X11FrameTimings::setCounter(std::uint64_t value) {
     serial = value;
-    xcb_sync_set_counter(xcb(sync->connection), sync->counter, syncValue(value));
-    xcb_flush(xcb(sync->connection));
+    xcb_connection_t* window = xcb(sync->connection);
+    if (!sync->raiser) {
+        xcb_sync_set_counter(window, sync->counter, syncValue(value));
+        xcb_flush(window);
+        return;
+    }
+    // Xwayland hands the pixels on only once their connection has nothing more waiting, so a
+    // counter raised there reaches mutter first; raised apart once they are handled, it follows.
+    std::free(xcb_get_input_focus_reply(window, xcb_get_input_focus(window), nullptr));
+    xcb_connection_t* raiser = xcb(sync->raiser.get());
+    xcb_sync_set_counter(raiser, sync->counter, syncValue(value));
+    xcb_flush(raiser);
 }
 
 void X11FrameTimings::whenShown(Presented told) {

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -19,11 +20,11 @@ class ServerTimeBase;
 // _NET_WM_FRAME_TIMINGS; mutter's, on X11 and Xwayland), for the one window that
 // shows the pictures: a second counter beside the one Qt sets up for resizing,
 // raised by two to the next even serial once a picture's pixels are with the X
-// server, for which the compositor then tells when the first frame painted after
-// it was presented, in the X server's time, which the time base puts on the
-// steady clock. It never goes odd while drawing: mutter freezes an Xwayland
-// window's commits at an odd serial and, at the even one, paints at once, before
-// Xwayland has committed the pixels it held, and reports that frame.
+// server, from a connection of its own so that Xwayland has handed them on by then, for
+// which the compositor then tells when the first frame painted after it was presented, in the X
+// server's time, which the time base puts on the steady clock. It never goes odd while drawing:
+// mutter freezes an Xwayland window's commits at an odd serial and, at the even one, paints at
+// once, before Xwayland has committed the pixels it held, and reports that frame.
 class X11FrameTimings final : public QObject,
                               public QAbstractNativeEventFilter,
                               public PresentationClock {
@@ -59,6 +60,8 @@ private:
         std::uint32_t window;
         std::uint32_t counter;
         Atoms atoms;
+        // A connection of its own that raises the counter; none where it could not be had.
+        std::unique_ptr<void, void (*)(void*)> raiser;
     };
 
     [[nodiscard]] static std::optional<Sync> setUp(QWidget& window);

@@ -2,9 +2,12 @@
 mutter's ScreenCast interface, and for each recorded picture mutter's stamp on it and the
 colours at the points watched. The truth of when a lamp was first on the screen.
 
-mutter records a picture right after it painted a frame, and at most one per refresh
-interval: a frame painted sooner after the last recorded one is left out. A picture's
-stamp is taken a little after the presentation of the frame it holds (STAMP_AFTER_MS).
+A picture is not the frame mutter presented but what mutter holds when it takes the
+picture: it reads the clock and paints the stage anew into the stream's buffer, in an idle
+callback right after a frame, or from a timer where that frame came within a refresh
+interval of the last picture (mutter 43: meta_screen_cast_stream_src_maybe_record_frame,
+clutter_stage_paint_to_buffer). So a picture stamped after a frame's presentation shows at
+least what that frame showed, and a picture taken right after the frame shows just that.
 """
 
 import json
@@ -22,9 +25,11 @@ from support.xsession import close
 
 # The least time between two recorded pictures, one refresh interval at 60 Hz.
 RECORDED_APART_MS = 1000 / 60
-# mutter 43 reads the clock for a picture's stamp in an idle callback after the paint: a
-# tenth of a millisecond after the frame's presentation, more on a busy machine, but less
-# than half a refresh interval, by which the next frame's presentation is told apart.
+# mutter 43 reads the clock for a frame's own picture a tenth of a millisecond after the
+# frame's presentation; one taken later may hold what mutter was handed after that frame
+# was painted.
+OWN_PICTURE_MS = 1.0
+# Less than half a refresh interval: by then the next frame's presentation is told apart.
 STAMP_AFTER_MS = RECORDED_APART_MS / 2
 
 
@@ -151,31 +156,33 @@ class ScreenCast:
         raise AssertionError(f"no picture showed {what}")
 
 
-def presentation_of(stamp, presentations):
-    """The presentation, of those mutter told (CLOCK_MONOTONIC ms), of the frame that a
-    picture stamped at `stamp` holds; None where mutter told none of that frame."""
-    held = [p for p in presentations if 0 <= stamp - p < STAMP_AFTER_MS]
-    return max(held) if held else None
-
-
-def lamp_truth(cast, point, colour, pixels_at, presentations):
-    """When the lamp was first on the screen, from the pictures: the first picture that
-    shows it, its stamp and the presentation of its frame where mutter told it (else the
-    stamp, a little late), and what the pictures say of the frames mutter told:
-    - "shown": the first picture that shows the lamp holds a frame mutter told;
-    - "dark": a frame mutter told after the lamp's pixels reached the X server (pixels_at)
-      was pictured with the lamp dark;
-    - "unknown": neither. mutter records a frame in an idle callback after its paint, which
-      on a busy machine may run late, after the next paint: that picture holds the newest.
-    And whether the pictures pin the lamp to that frame: a frame left out of the recording
-    was painted within one refresh interval of the picture before; it could have shown the
-    lamp first only if painted after pixels_at."""
+def lamp_truth(cast, point, colour, pixels_at, told):
+    """When the lamp was first on the screen, from the pictures, and what they say of the
+    frame whose presentation mutter told the game (told, CLOCK_MONOTONIC ms; None where none
+    was told): the first picture that shows the lamp after pixels_at, the moment the lamp's
+    pixels were known to be with the X server, its stamp, the one before it, and
+    - "dark": a picture stamped after the told presentation shows the lamp dark, so the
+      frame, painted before, lacked it; missed pictures cannot make this wrong;
+    - "shown": the first picture that shows the lamp is the told frame's own, stamped within
+      OWN_PICTURE_MS of its presentation, and the one before it precedes that frame;
+    - "earlier": a picture stamped before the told presentation already shows the lamp:
+      mutter held it before painting that frame, and an earlier frame may have shown it;
+    - "unknown": none of these, as where the frame's own picture was missed or taken late.
+    "presented" is the told presentation where "shown", else the first picture's stamp (a
+    little late). "pinned": no picture was missed between pixels_at and the first that
+    shows the lamp, bar one within a refresh interval of the picture before."""
     shown, before = cast.first_showing(point, colour, pixels_at)
-    presented = presentation_of(shown["pts"], presentations)
-    dark = before is not None and presentation_of(before["pts"], presentations) is not None \
-        and presentation_of(before["pts"], presentations) > pixels_at
+    if told is None:
+        frames = "unknown"
+    elif before is not None and before["pts"] > told:
+        frames = "dark"
+    elif shown["pts"] < told:
+        frames = "earlier"
+    elif shown["pts"] - told < OWN_PICTURE_MS and before is not None:
+        frames = "shown"
+    else:
+        frames = "unknown"
     return {"pts": shown["pts"], "before": before["pts"] if before else None,
-            "presented": shown["pts"] if presented is None else presented,
-            "told": presented is not None,
-            "frames": "shown" if presented is not None else "dark" if dark else "unknown",
+            "presented": told if frames == "shown" else shown["pts"],
+            "told": frames == "shown", "frames": frames,
             "pinned": before is not None and before["pts"] + RECORDED_APART_MS <= pixels_at}
