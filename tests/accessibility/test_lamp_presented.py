@@ -16,7 +16,10 @@ from support.screencast import lamp_truth
 RED_ROUNDS = 2
 ROUNDS = 12  # the test seed lights red in round 2 and, from then, in about one of three
 LAMP_WITHIN_S = 15  # a lamp lights at most 12 s after its round's start
-SAME_MOMENT_MS = 1  # the game's clock and the X server's both count CLOCK_MONOTONIC
+# The frame the game counted from is the marked one presented nearest its moment: the game
+# puts the server's time on its clock within bounds of whole milliseconds and round trips,
+# and mutter presents frames a 60 Hz period apart.
+SAME_FRAME_MS = 8
 
 
 class LampPresented(BusTest):
@@ -43,7 +46,7 @@ class LampPresented(BusTest):
             if moment["source"] != "presented":
                 continue  # not told within the game's bound, so timed by its drawing
             serial, presented = tap.next_presentation(timeout=15)
-            while abs(presented - moment["at"]) > SAME_MOMENT_MS:
+            while abs(presented - moment["at"]) > SAME_FRAME_MS:
                 serial, presented = tap.next_presentation(timeout=15)
             colour = lamp_lit_in(lit)
             truth = lamp_truth(cast, list(LIT).index(colour), LIT[colour], dark["pts"], presented)
