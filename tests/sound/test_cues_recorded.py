@@ -304,7 +304,7 @@ class CuesRecorded:
         self.missed = [(place(begin) - PLACING_ERROR, place(end) + PLACING_ERROR)
                        for begin, end in table.sound.missed_cycles()]
         presses = table.presses
-        opens = [table.recorder.at(p.at) - PLACING_ERROR for p in presses] + [math.inf]
+        opens = [place(p.at) - PLACING_ERROR for p in presses] + [math.inf]
         sounds = heard.sounds()
         ahead = [s for s in sounds if s[0] < opens[0]]
         sounds = sounds[len(ahead):]
@@ -374,11 +374,11 @@ class CuesRecorded:
         seconds = stop - start
         length = self.cues.length(cue)
         # Rounded to the frames both are measured in, so that float error decides nothing.
-        if round(abs(seconds - length), 3) > LENGTH_OFF and any(
-                begin <= stop and start <= end for begin, end in self.missed):
+        off = round(abs(seconds - length), 3)
+        if off > LENGTH_OFF and any(begin <= stop and start <= end for begin, end in self.missed):
             self.unmeasured.append(f"{cue} at {start:.3f} s, heard for {seconds:.3f} s")
             return
-        self.assertLessEqual(round(abs(seconds - length), 3), LENGTH_OFF,
+        self.assertLessEqual(off, LENGTH_OFF,
                              f"{cue} heard for {seconds:.3f} s, the file for {length:.3f} s")
         self.heard.setdefault(cue, []).append(seconds)
 

@@ -11,7 +11,7 @@ import time
 import unittest
 
 from blitz import BRAKE, CUE, DRIVE, KEYS
-from cues import STAND_IN, Cues, Heard, is_stand_in, sound_after
+from cues import STAND_IN, Cues, Heard, dominant_frequency, is_stand_in, sound_after
 from support import paths
 from support.cuefiles import CUE_NAMES, copy_cues
 from support.gamewindow import enter_game
@@ -41,7 +41,8 @@ class StandInTone(unittest.TestCase):
                 told = x.said()
 
         for horn in heard[:2]:
-            self.assertTrue(is_stand_in(horn), "the horn's place sounds no stand-in tone")
+            self.assertTrue(is_stand_in(horn), f"the horn's place sounds "
+                            f"{dominant_frequency(horn):.0f} Hz, not the stand-in tone")
         self.assertEqual(cues.identify(heard[2])[0], CUE[DRIVE, True], "the crash, which is there")
         lines = [line for line in told.splitlines() if ".wav" in line]
         self.assertEqual(len(lines), 1, told)

@@ -1,6 +1,6 @@
 """What the program says of itself: its windows with their titles, placements and controls,
-the cues it plays, which press plays which and what stands in for them, as the build's describe_program wrote them into
-the build folder."""
+the cues it plays, which press plays which and what stands in for them, as the build's
+describe_program wrote them into the build folder."""
 
 import functools
 import json

@@ -194,19 +194,20 @@ class NodeErrors:
         self.reader.start()
 
     def read(self):
-        counts, table, tables_at = {}, {}, [time.monotonic()]
+        counts, table = {}, {}
+        # When the last two tables began: a count risen in the last one rose after the one
+        # before was sampled, a second or so before it was printed.
+        before_last = last = time.monotonic()
         for line in self.process.stdout:
             fields = line.split()
             if fields[:2] == ["S", "ID"]:  # a new table: the last one is whole
                 now = time.monotonic()
                 if any(count > counts.get(node, 0) for node, count in table.items()):
-                    # Risen since the table before the last was sampled, a second or so
-                    # before it was printed.
                     with self.lock:
-                        self.rose.append((tables_at[-2 if len(tables_at) > 1 else -1] - 1, now))
+                        self.rose.append((before_last - 1, now))
                 counts.update(table)
                 table = {}
-                tables_at.append(now)
+                before_last, last = last, now
             elif len(fields) > 8 and fields[1].isdigit() and fields[8].isdigit():
                 table[int(fields[1])] = int(fields[8])
 
