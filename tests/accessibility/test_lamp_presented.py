@@ -10,7 +10,8 @@ import unittest
 from support import paths
 from support.atspi_bus import BusTest, poll, text
 from support.frametap import FrameTap
-from support.gamewindow import LAMP_CENTRES, GameWindow, lamp_pictured, lamps_dark_in
+from support.gamewindow import (LAMP_CENTRES, LAMP_WITHIN_S, GameWindow, lamp_lit_in,
+                                lamp_pictured, lamps_dark_in)
 
 RED_ROUNDS = 2
 ROUNDS = 12  # the test seed lights red in round 2 and, from then, in about one of three
@@ -37,6 +38,8 @@ class LampPresented(BusTest):
             x.key("a")
             tap.next_key()
             dark, _ = cast.first(lamps_dark_in, started, what="the lamps dark")
+            # Lit first: the game knows the lamp's moment only after drawing it.
+            cast.first(lamp_lit_in, dark["pts"], LAMP_WITHIN_S, "a lamp lit")
             # The frame the game counted from, as the frame tap heard mutter tell it: not one
             # of the lamp the light timer lit at start-up, which mutter may tell after A.
             moment = x.wait_lamp_moment(started)

@@ -132,7 +132,7 @@ class NativeWayland(BusTest):
         said = f"the {colour} lamp pictured {truth}, the game's moment {lamp}"
         self.assertEqual(colour, "red", said)
         self.assertNotIn(truth["frames"], ("dark", "earlier"), said)
-        print(f"the lamp's frame as pictured: {truth['frames']}", file=sys.stderr)
+        print(f"the lamp's frame as pictured: {truth['frames']}; {said}", file=sys.stderr)
         return truth
 
 
