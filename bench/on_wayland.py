@@ -7,37 +7,14 @@ each of them."""
 import random
 import time
 
-import pyatspi
-
 import game_ui
 from play import ROUNDS_PER_GAME, reaction_delays
 from support import clockrecord, layout
-from support.atspi_bus import BusReader, descendants, poll
-from support.gamewindow import LIT, lamp_lit_in, lamps_dark_in, lamps_in
-from support.screencast import lamp_truth
+from support.atspi_bus import BusReader
+from support.gamewindow import LAMP_WITHIN_S, lamp_pictured, lamps_dark_in, watch_lamps
 from support.wayland_session import RemoteKeyboard, WaylandSession
 
 KEYS = {1: "s", 2: "k"}
-LAMP_WITHIN_S = 15  # a lamp lights at most 12 s after its round's start
-
-
-def focused(frame):
-    return next((node for node in descendants(frame)
-                 if node.getState().contains(pyatspi.STATE_FOCUSED)), None)
-
-
-def past_welcome(bus, app, keyboard, timeout=30):
-    """Through the welcome window by its keys, the preset names kept: to OK, then space,
-    each key once the focus has taken the one before."""
-    welcome = bus.window(app, layout.WELCOME, timeout)
-    poll(lambda: welcome.getState().contains(pyatspi.STATE_ACTIVE), timeout,
-         "the welcome window to get the keyboard")
-    focus = poll(lambda: focused(welcome), 10, "the focus in the welcome window")
-    for role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PUSH_BUTTON):
-        keyboard.press("Tab")
-        focus = poll(lambda b=focus, r=role: (now := focused(welcome)) is not None and
-                     now != b and now.getRole() == r and now, 10, "the focus to move on")
-    keyboard.press("space")
 
 
 def play(args, env, red_rounds=None, rounds=None):
@@ -51,10 +28,9 @@ def play(args, env, red_rounds=None, rounds=None):
         bus.window(app, layout.WELCOME)
         cast = session.screen_cast()
         try:
-            past_welcome(bus, app, keyboard)
+            bus.past_welcome(app, keyboard)
             ui = game_ui.GameUi(session.game.pid)
-            cast.watch(poll(lambda: lamps_in(cast.picture(session.home)), 10,
-                            "the lamps in mutter's picture"))
+            watch_lamps(cast, session.home)
             return Rounds(session, keyboard, cast, ui).play(red_rounds, rounds)
         finally:
             cast.close()
@@ -86,7 +62,7 @@ class Rounds:
         self.keyboard.press("a")
         dark, _ = self.cast.first(lamps_dark_in, started, what="the lamps dark")
         lamp = self.session.clock_record.wait_lamp_moment(started, timeout=LAMP_WITHIN_S)
-        colour, truth = self.lit(dark["pts"], lamp)
+        colour, truth = lamp_pictured(self.cast, dark["pts"], lamp["at"])
         result = {"colour": colour, "moment": lamp, "picture": truth}
         if colour == "red":
             first, second = reaction_delays(self.rng)
@@ -99,13 +75,6 @@ class Rounds:
             for key in ("d", "l"):
                 self.keyboard.press(key)
         return result
-
-    def lit(self, dark_at, lamp):
-        """The lamp that lit, and the truth of its first picture."""
-        picture, _ = self.cast.first(lamp_lit_in, dark_at, LAMP_WITHIN_S, "a lamp lit")
-        colour = lamp_lit_in(picture)
-        return colour, lamp_truth(self.cast, list(LIT).index(colour), LIT[colour], dark_at,
-                                  lamp["at"])
 
 
 def wait_until(moment):

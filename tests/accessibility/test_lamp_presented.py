@@ -10,12 +10,11 @@ import unittest
 from support import paths
 from support.atspi_bus import BusTest, poll, text
 from support.frametap import FrameTap
-from support.gamewindow import LAMP_CENTRES, LIT, GameWindow, lamp_lit_in, lamps_dark_in
-from support.screencast import lamp_truth
+from support.gamewindow import (LAMP_CENTRES, LAMP_WITHIN_S, GameWindow, lamp_lit_in,
+                                lamp_pictured, lamps_dark_in)
 
 RED_ROUNDS = 2
 ROUNDS = 12  # the test seed lights red in round 2 and, from then, in about one of three
-LAMP_WITHIN_S = 15  # a lamp lights at most 12 s after its round's start
 # The frame the game counted from is the marked one presented nearest its moment: the game
 # puts the server's time on its clock within bounds of whole milliseconds and round trips,
 # and mutter presents frames a 60 Hz period apart.
@@ -39,7 +38,8 @@ class LampPresented(BusTest):
             x.key("a")
             tap.next_key()
             dark, _ = cast.first(lamps_dark_in, started, what="the lamps dark")
-            lit, _ = cast.first(lamp_lit_in, dark["pts"], LAMP_WITHIN_S, "a lamp lit")
+            # Lit first: the game knows the lamp's moment only after drawing it.
+            cast.first(lamp_lit_in, dark["pts"], LAMP_WITHIN_S, "a lamp lit")
             # The frame the game counted from, as the frame tap heard mutter tell it: not one
             # of the lamp the light timer lit at start-up, which mutter may tell after A.
             moment = x.wait_lamp_moment(started)
@@ -48,8 +48,7 @@ class LampPresented(BusTest):
             serial, presented = tap.next_presentation(timeout=15)
             while abs(presented - moment["at"]) > SAME_FRAME_MS:
                 serial, presented = tap.next_presentation(timeout=15)
-            colour = lamp_lit_in(lit)
-            truth = lamp_truth(cast, list(LIT).index(colour), LIT[colour], dark["pts"], presented)
+            colour, truth = lamp_pictured(cast, dark["pts"], presented)
             said = (f"the game told of frame {serial} presented at {presented:.3f} ms; the "
                     f"{colour} lamp first pictured at {truth['pts']:.3f} ms, the picture "
                     f"before at {truth['before']}")

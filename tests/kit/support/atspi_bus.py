@@ -89,6 +89,24 @@ class BusReader:
         """A control of the game window by its name in the window's layout."""
         return self.control_at(window, role, layout.corner(name))
 
+    def focused(self, window):
+        """The window's control that has the keyboard focus; None for none."""
+        return next((node for node in descendants(window)
+                     if node.getState().contains(self.atspi.STATE_FOCUSED)), None)
+
+    def past_welcome(self, app, keyboard, timeout=30):
+        """Through the welcome window by its keys (keyboard.press), the preset names kept: to
+        OK, then space, each key once the focus has taken the one before."""
+        welcome = self.window(app, layout.WELCOME, timeout)
+        poll(lambda: welcome.getState().contains(self.atspi.STATE_ACTIVE), timeout,
+             "the welcome window to get the keyboard")
+        focus = poll(lambda: self.focused(welcome), 10, "the focus in the welcome window")
+        for role in (self.atspi.ROLE_TEXT, self.atspi.ROLE_PUSH_BUTTON):
+            keyboard.press("Tab")
+            focus = poll(lambda b=focus, r=role: (now := self.focused(welcome)) is not None and
+                         now != b and now.getRole() == r and now, 10, "the focus to move on")
+        keyboard.press("space")
+
 
 class AccessibilityBus(BusReader):
     """The accessibility bus and its registry, for the lifetime of a with block. Once

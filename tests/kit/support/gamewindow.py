@@ -6,7 +6,8 @@ import time
 import numpy as np
 
 from support import layout
-from support.screencast import showing
+from support.atspi_bus import poll
+from support.screencast import lamp_truth, showing
 from support.xsession import close
 
 RED, MAROON, YELLOW, OLIVE, LIME, GREEN = ((255, 0, 0), (128, 0, 0), (255, 255, 0),
@@ -16,6 +17,7 @@ LAMP_CENTRES = {colour: layout.centre(name)
 LIT = {"red": RED, "yellow": YELLOW, "green": LIME}
 DARK = {"red": MAROON, "yellow": OLIVE, "green": GREEN}
 MESSAGE_LINES = ("hinweis1", "hinweis2")
+LAMP_WITHIN_S = 15  # a lamp lights at most 12 s after its round's start
 
 _line = layout.control("Shape1")
 # A point of the red line under the title, in the client area.
@@ -57,6 +59,21 @@ def lamp_lit_in(picture):
 
 def lamps_dark_in(picture):
     return all(showing(told, DARK[colour]) for told, colour in zip(picture["colours"], DARK))
+
+
+def watch_lamps(cast, folder, timeout=10):
+    """Has the recorder (support.screencast) watch the three lamps' centres, red first, once
+    its picture of the whole monitor, kept in folder, shows them."""
+    cast.watch(poll(lambda: lamps_in(cast.picture(folder)), timeout,
+                    "the lamps in mutter's picture"))
+
+
+def lamp_pictured(cast, dark_at, told):
+    """The lamp the recorder watching the lamps first pictures lit after dark_at, when it
+    pictured them dark, and lamp_truth of its pictures against the presentation told."""
+    picture, _ = cast.first(lamp_lit_in, dark_at, LAMP_WITHIN_S, "a lamp lit")
+    colour = lamp_lit_in(picture)
+    return colour, lamp_truth(cast, list(LIT).index(colour), LIT[colour], dark_at, told)
 
 
 class GameWindow:
