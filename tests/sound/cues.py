@@ -14,9 +14,10 @@ from support.pulse import RATE
 
 LOUD = 1e-3  # -60 dBFS; the null sink plays digital silence between the cues
 FRAME = 0.005
-# A stretch of recording is a cue's beginning when what differs from the file holds at
-# most this share of the file's energy; another cue mixed in or a shift by a period
-# of the horn leaves far more.
+ENVELOPE_STEP = RATE // 1000  # samples, a millisecond: where a cue is found to begin
+# A stretch of recording is a cue when what differs from the file's loudness holds at most
+# this share of the file's. Loudness alone tells the crash from the others, not the horn
+# from the brake (0.13 to 0.22 left): which cue it is, the bands tell.
 MATCH_LEFT = 0.25
 # Horn below 700 Hz, brake squeal between 2 and 4 kHz, the crash everywhere.
 BAND_EDGES = (0, 250, 700, 2000, 4000, RATE / 2)
@@ -45,6 +46,14 @@ def spans(x, gap=0.03):
         else:
             found.append([start, end])
     return [tuple(s) for s in found]
+
+
+def envelope(x):
+    """The loudness of x: the root mean square over a frame, at every step of samples."""
+    size = int(FRAME * RATE)
+    summed = np.concatenate(([0.0], np.cumsum(x * x)))
+    starts = np.arange(0, len(x) - size + 1, ENVELOPE_STEP)
+    return np.sqrt(np.maximum(summed[starts + size] - summed[starts], 0) / size)
 
 
 def band_shares(x):
@@ -110,24 +119,23 @@ class Heard:
         found = spans(self.window(begin, end), gap=0.1)
         return (begin + found[0][0], begin + found[-1][1]) if found else None
 
-    def start_of(self, cue, begin, end, reference=0.1):
-        """Where between two moments the cue's file begins to be heard, found by the
-        stretch of the recording that differs least from the file's first `reference`
-        seconds; None if none of it is much like them."""
-        ref = self.cues.samples[cue][:int(reference * RATE)]
-        x = self.window(begin, end + reference)
-        if len(x) < len(ref):
-            return None
-        size = 1 << (len(x) + len(ref)).bit_length()
-        cross = np.fft.irfft(np.fft.rfft(x, size) * np.conj(np.fft.rfft(ref, size)), size)
-        summed = np.concatenate(([0.0], np.cumsum(x * x)))
-        lags = len(x) - len(ref) + 1
-        # The squared difference at each lag, less the file's own energy.
-        error = summed[len(ref):len(ref) + lags] - summed[:lags] - 2 * cross[:lags]
+    def start_of(self, cue, begin, end):
+        """Where between two moments the cue's file begins to be heard: where the loudness
+        of the recording, frame by frame, differs least from the whole file's; None if
+        nowhere is it much like it. Loudness keeps the comparison blind to the phase the
+        server's resampling drifts by, and the whole file makes a stretch the server broke
+        weigh alike at every shift near the true one."""
+        ref = envelope(self.cues.samples[cue])
+        x = self.window(begin, end)
+        heard = envelope(np.concatenate((x, np.zeros(len(self.cues.samples[cue])))))
+        lags = len(heard) - len(ref) + 1
+        summed = np.concatenate(([0.0], np.cumsum(heard * heard)))
+        error = (summed[len(ref):len(ref) + lags] - summed[:lags]
+                 - 2 * np.correlate(heard, ref, mode="valid")[:lags])
         best = int(np.argmin(error))
         if error[best] + ref @ ref > MATCH_LEFT * (ref @ ref):
             return None
-        return begin + best / RATE + self.cues.lead(cue)
+        return begin + best * ENVELOPE_STEP / RATE + self.cues.lead(cue)
 
     def sounds(self):
         """(start, stop) of each sound in the whole recording, short pauses bridged, so
