@@ -17,6 +17,7 @@ from support import clockrecord, desktop, layout, paths
 from support.atspi_bus import BusTest, descendants, poll, text, wait_for_value
 from support.gamewindow import lamp_pictured, lamps_dark_in, watch_lamps
 from support.kwin import FakeKeyboard, KWinSession, kwin_6_missing
+from support.screencast import OWN_PICTURE_MS
 from support.wayland_session import RemoteKeyboard, WaylandSession
 
 TIME_FIELDS = ("Zeit", "Zwei")
@@ -114,12 +115,14 @@ class NativeWayland(BusTest):
         self.assert_timed_from(lamp["at"], shown[0], pressed_s,
                                f"the lamp's moment, {lamp['source']}")
         if truth and truth["frames"] == "shown":
-            # The first picture of the lamp is the told frame's own: timed from its presentation.
-            self.assert_timed_from(truth["presented"], shown[0], pressed_s,
-                                   f"the presentation of the lamp's first pictured frame, {truth}")
+            # The first picture of the lamp is the told frame's own, stamped by mutter up to
+            # OWN_PICTURE_MS after that frame's presentation: timed from the picture's stamp.
+            self.assert_timed_from(truth["pts"], shown[0], pressed_s,
+                                   f"the lamp's first picture, {truth}", later=OWN_PICTURE_MS)
 
-    def assert_timed_from(self, moment, shown, pressed, what):
-        earliest, latest = pressed[0] - moment - 2, pressed[1] - moment + 2
+    def assert_timed_from(self, moment, shown, pressed, what, later=0):
+        """S shown as pressed after a moment, or after up to `later` ms before it."""
+        earliest, latest = pressed[0] - moment - 2, pressed[1] - moment + later + 2
         self.assertTrue(earliest <= shown <= latest,
                         f"S shown {shown}, pressed {earliest:.1f} to {latest:.1f} ms after {what}")
 
