@@ -6,7 +6,8 @@
 #   --reaction-only: the reaction trials under each condition, to bench-report/reaction/
 #   --presses N: timed brakes per reaction condition (100)
 #   --conditions: which of the reaction conditions to run (all four; mutter is GNOME's
-#     compositor, where the lamp is timed at its presentation)
+#     compositor, where the lamp is timed at its presentation; its phases alone are
+#     mutter-idle, mutter-loaded, mutter-not-recorded and wayland)
 set -euo pipefail
 cd "$(dirname "$0")"
 

@@ -51,8 +51,24 @@ CONDITION_NAMES = {"idle": "idle machine", "loaded": "all CPUs loaded",
 # And the desktop the lamp is timed at its presentation on, with an idle machine's targets.
 MUTTER = "mutter"
 MUTTER_TARGETS = REACTION_TARGETS["idle"]
-# Its phases: every CPU busy or not, mutter's monitor recorded or not.
+# Its phases: every CPU busy or not, mutter's monitor recorded or not; then natively on
+# Wayland. "mutter" runs them all, "mutter-<phase>" and "wayland" one alone.
 MUTTER_PHASES = {"idle": (False, True), "loaded": (True, True), "not recorded": (False, False)}
+WAYLAND = "wayland"
+
+
+def phase_condition(phase):
+    return f"{MUTTER}-{phase.replace(' ', '-')}"
+
+
+def mutter_phases(conditions):
+    """The phases on mutter's Xwayland, and whether natively on Wayland, that conditions ask."""
+    every = MUTTER in conditions
+    return ([p for p in MUTTER_PHASES if every or phase_condition(p) in conditions],
+            every or WAYLAND in conditions)
+
+
+ALL_CONDITIONS = {*REACTION_CONDITIONS, MUTTER, WAYLAND, *map(phase_condition, MUTTER_PHASES)}
 
 
 def mutter_key(phase, what="rounds"):
@@ -199,7 +215,7 @@ class Bench:
                     self.services(x)
                 elif set(self.args.conditions) & set(REACTION_CONDITIONS):
                     self.reaction(x)
-            if MUTTER in self.args.conditions:
+            if any(mutter_phases(self.args.conditions)):
                 self.mutter(pulse.client_env())
         if not self.args.reaction_only:
             self.log("key delivery into a bare Qt window: spread over the CPUs, then on one")
@@ -224,7 +240,9 @@ class Bench:
                  "Xwayland's pixels")
         plan = ({"red_rounds": self.plan["red_rounds"]} if self.plan["red_rounds"]
                 else {"rounds": self.plan["e2e_rounds"]})
-        for phase, (busy, screen_cast) in MUTTER_PHASES.items():
+        phases, natively = mutter_phases(self.args.conditions)
+        for phase in phases:
+            busy, screen_cast = MUTTER_PHASES[phase]
             self.log(f"  {phase}")
             played, stamps = on_mutter.play(self.args, env, self.game_log,
                                             screen_cast=screen_cast,
@@ -232,8 +250,9 @@ class Bench:
             self.raw[mutter_key(phase)] = played
             self.raw[mutter_key(phase, "stamps_after")] = stamps
             self.keep_so_far()
-        self.log("  natively on Wayland")
-        self.raw["wayland_rounds"] = on_wayland.play(self.args, env, **plan)
+        if natively:
+            self.log("  natively on Wayland")
+            self.raw["wayland_rounds"] = on_wayland.play(self.args, env, **plan)
 
 
 def fmt(value, digits=2):
@@ -550,7 +569,8 @@ def main():
     parser.add_argument("--conditions", type=lambda text: text.split(","),
                         default=[*REACTION_CONDITIONS, MUTTER],
                         help="reaction conditions to run, split by commas "
-                             f"(default {','.join([*REACTION_CONDITIONS, MUTTER])})")
+                             f"(default {','.join([*REACTION_CONDITIONS, MUTTER])}; "
+                             f"one of mutter's alone: {', '.join(sorted(ALL_CONDITIONS - {*REACTION_CONDITIONS, MUTTER}))})")
     parser.add_argument("--programs", help="folder of the bench_* programs")
     parser.add_argument("--xdriver", help="the test kit's X driver program")
     parser.add_argument("--frametap", help="the test kit's recorder of mutter's frame reports")
@@ -560,7 +580,7 @@ def main():
     parser.add_argument("--from-raw", action="store_true",
                         help="only write the report again from the folder's raw.json")
     args = parser.parse_args()
-    unknown = set(args.conditions) - {*REACTION_CONDITIONS, MUTTER}
+    unknown = set(args.conditions) - ALL_CONDITIONS
     if unknown:
         parser.error(f"no reaction condition {', '.join(sorted(unknown))}")
     # The programs are started from other folders (the game's from its cues').
@@ -575,7 +595,7 @@ def main():
     else:
         if not (args.programs and args.game and args.cues):
             parser.error("--programs, --game and --cues are needed for a run")
-        if MUTTER in args.conditions and not args.frametap:
+        if mutter_phases(args.conditions)[0] and not args.frametap:
             parser.error("--frametap is needed on mutter")
         bench = Bench(args)
         started = time.monotonic()
