@@ -3,7 +3,7 @@ and the real program on it with its Xwayland, driven as an XSession is, with rea
 events (XTest into Xwayland) and screen dumps.
 
 mutter runs in the test's own D-Bus session and is ended by its process id. It starts
-the command given after its options once it takes clients; that command tells what it
+the command given after its options once it takes Wayland clients; that command tells what it
 was to know through a FIFO and then holds mutter up until we let go of a second one.
 """
 
@@ -91,7 +91,32 @@ class MutterSession(XSession):
         self.mutter = HeadlessMutter(["--wayland", "--virtual-monitor", self.screen],
                                      self.mutter_env(), self.home, ("DISPLAY", "XAUTHORITY"))
         self.xauthority = self.mutter.told["XAUTHORITY"]
-        return self.mutter.told["DISPLAY"]
+        self.display = self.mutter.told["DISPLAY"]
+        self.wait_window_manager()
+        return self.display
+
+    def wait_window_manager(self, timeout=60):
+        """mutter runs its command before its window manager has taken the X display: a
+        window mapped before then is adopted as already shown and never given the keyboard.
+        The window manager is the client that redirects the maps of the root's children."""
+        deadline = time.monotonic() + timeout
+        while "SubstructureRedirect" not in self.root_events_wanted():
+            if self.mutter.process.poll() is not None:
+                raise AssertionError(f"mutter ended with {self.mutter.process.returncode}")
+            if time.monotonic() > deadline:
+                raise AssertionError("mutter's window manager does not take the X display")
+            time.sleep(0.05)
+
+    def root_events_wanted(self):
+        """The events some client of the X server selects on the root window."""
+        told = self.run("xwininfo", "-root", "-events")
+        return told.partition("Someone wants these events:")[2].partition("Do not propagate")[0]
+
+    def visible_windows(self, title):
+        # mutter 48 draws its frames as X windows of their own, titled as the window inside.
+        return [window for window in super().visible_windows(title)
+                if "window id" not in self.run("xprop", "-id", window, "_MUTTER_FRAME_FOR",
+                                               check=False)]
 
     def stop_display(self):
         if self.mutter:
