@@ -396,6 +396,11 @@ class CuesRecorded:
         first_start, second_stop = found[0]
         self.assertLess(first_start, pressed, f"the {first.cue} was not playing yet")
         second_start = heard.start_of(second.cue, pressed, second_stop)
+        if second_start is None and len(found) > 1:
+            # The second began after a longer pause than is bridged, its stream made late.
+            found = [(first_start, found[1][1]), *found[2:]]
+            second_stop = found[0][1]
+            second_start = heard.start_of(second.cue, pressed, second_stop)
         if second_start is None and self.stands_in(
                 heard, (second_stop - STAND_IN["seconds"], second_stop), pressed, second.cue):
             return
