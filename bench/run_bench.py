@@ -379,7 +379,8 @@ def mutter_phase_rows(phase, rounds, stamps_after, rows, notes):
                      f"the game's frame pictured dark: {frames_said(pictured, 'dark')}; "
                      f"the lamp pictured before it: {frames_said(pictured, 'earlier')}; "
                      f"not told apart: {frames_said(pictured, 'unknown')}", "all",
-                     met(all(abs(e) <= 1 for e in errors) and not frames_said(pictured, "dark"))))
+                     met(all(abs(e) <= 1 for e in errors) and not frames_said(pictured, "dark")
+                         and not frames_said(pictured, "earlier"))))
         lamps = [r["picture"]["frames"] for r in rounds if "picture" in r]
         notes.append(f"{name}: of {len(lamps)} lamps, the first picture held a frame mutter told "
                      f"the game of in {lamps.count('shown')}, the game's frame was pictured dark "
