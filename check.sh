@@ -69,6 +69,8 @@ beside_status=0
 wait "$beside" || beside_status=$?
 if [ "$beside_status" -ne 0 ]; then
     echo "The game-only, sanitizer or fuzz stage failed:"
+    # What each failed test printed, which the summary at the end leaves out.
+    grep -A 40 -F '***Failed' "$beside_log" | head -n 200 || true
     tail -n 80 "$beside_log"
 else
     grep -E "tests passed|fuzz targets:" "$beside_log" || true
