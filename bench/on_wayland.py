@@ -17,8 +17,9 @@ from support.wayland_session import RemoteKeyboard, WaylandSession
 KEYS = {1: "s", 2: "k"}
 
 
-def play(args, env, red_rounds=None, rounds=None):
-    """Rounds until so many lit red, or so many were played."""
+def play(args, env, played, red_rounds=None, rounds=None):
+    """Rounds until so many lit red, or so many were played, each appended to played as it
+    ends, so that a run that fails keeps the rounds before."""
     env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     with WaylandSession(args.game, env=env, screen_cast=True) as session:
         keyboard = RemoteKeyboard(session)
@@ -31,7 +32,7 @@ def play(args, env, red_rounds=None, rounds=None):
             bus.past_welcome(app, keyboard)
             ui = game_ui.GameUi(session.game.pid)
             watch_lamps(cast, session.home)
-            return Rounds(session, keyboard, cast, ui).play(red_rounds, rounds)
+            Rounds(session, keyboard, cast, ui).play(played, red_rounds, rounds)
         finally:
             cast.close()
             keyboard.close()
@@ -43,13 +44,12 @@ class Rounds:
         self.rng = random.Random(3)
         self.in_game = 0
 
-    def play(self, red_rounds, rounds):
-        played, reds = [], 0
+    def play(self, played, red_rounds, rounds):
+        reds = 0
         while (rounds is None or len(played) < rounds) and \
                 (red_rounds is None or reds < red_rounds):
             played.append(self.one_round())
             reds += played[-1]["colour"] == "red"
-        return played
 
     def one_round(self):
         # A new game before the last round, whose start would open the result box.

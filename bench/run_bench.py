@@ -98,6 +98,12 @@ class Bench:
         with open(os.path.join(self.args.report, "raw-so-far.json"), "w") as out:
             json.dump(self.raw, out)
 
+    def failed(self, part, failure):
+        """A phase that could not go on: the run goes on to the next and to its report, and
+        ends as a failure."""
+        self.log(f"  {part} failed: {failure}")
+        self.raw.setdefault("failed", []).append({"part": part, "why": str(failure)})
+
     def log(self, text):
         print(f"[bench] {text}", flush=True)
 
@@ -200,6 +206,7 @@ class Bench:
                     played = rounds.play(rounds=self.plan["e2e_rounds"], how=how)
                 self.raw["reaction_loadavg"][condition].append(loadavg())
             self.raw[reaction_key(condition)] = played
+            self.keep_so_far()
         rounds.close()
         x.game.kill()
         x.game.wait()
@@ -215,6 +222,7 @@ class Bench:
                     self.services(x)
                 elif set(self.args.conditions) & set(REACTION_CONDITIONS):
                     self.reaction(x)
+            self.keep_so_far()
             if any(mutter_phases(self.args.conditions)):
                 self.mutter(pulse.client_env())
         if not self.args.reaction_only:
@@ -244,15 +252,25 @@ class Bench:
         for phase in phases:
             busy, screen_cast = MUTTER_PHASES[phase]
             self.log(f"  {phase}")
-            played, stamps = on_mutter.play(self.args, env, self.game_log,
-                                            screen_cast=screen_cast,
-                                            busy=os.cpu_count() if busy else 0, **plan)
+            try:
+                played, stamps = on_mutter.play(self.args, env, self.game_log,
+                                                screen_cast=screen_cast,
+                                                busy=os.cpu_count() if busy else 0, **plan)
+            except AssertionError as failure:
+                self.failed(f"mutter, {phase}", failure)
+                continue
             self.raw[mutter_key(phase)] = played
             self.raw[mutter_key(phase, "stamps_after")] = stamps
             self.keep_so_far()
         if natively:
             self.log("  natively on Wayland")
-            self.raw["wayland_rounds"] = on_wayland.play(self.args, env, **plan)
+            self.raw["wayland_rounds"] = []
+            try:
+                on_wayland.play(self.args, env, self.raw["wayland_rounds"], **plan)
+            except AssertionError as failure:
+                self.failed(f"natively on Wayland ({len(self.raw['wayland_rounds'])} rounds played)",
+                            failure)
+            self.keep_so_far()
 
 
 def fmt(value, digits=2):
@@ -608,6 +626,7 @@ def main():
         with open(raw_path, "w") as out:
             json.dump(raw, out, indent=1)
     rows, notes, trials = figures(raw)
+    notes += [f"Failed: {f['part']}: {f['why']}" for f in raw.get("failed", [])]
     notes.append(f"Measured on {raw.get('source', 'an unknown version')}; the run took "
                  f"{raw.get('minutes', 0):.1f} minutes"
                  f"{' (quick mode: figures not meaningful)' if raw.get('quick') else ''}.")
@@ -618,6 +637,8 @@ def main():
     for note in notes:
         print(f"- {note}")
     print(f"\nReport: {os.path.join(args.report, 'report.md')}")
+    if raw.get("failed"):
+        sys.exit(1)
 
 
 def source_version():
