@@ -268,8 +268,8 @@ class Bench:
             try:
                 on_wayland.play(self.args, env, self.raw["wayland_rounds"], **plan)
             except AssertionError as failure:
-                self.failed(f"natively on Wayland ({len(self.raw['wayland_rounds'])} rounds played)",
-                            failure)
+                played = len(self.raw["wayland_rounds"])
+                self.failed(f"natively on Wayland ({played} rounds played)", failure)
             self.keep_so_far()
 
 
