@@ -47,7 +47,7 @@ bool EventClock::tellsShown(const std::function<void(game::DateTime)>& told) {
     pictureDrawnAt = latestReading;
     if (!frames || !frames->tells()) {
 #ifdef BLITZSTOPP_TIME_SOURCES
-        recordPictureTold(false, pictureDrawnAt, pictureDrawnAt);
+        recordPictureTold(std::nullopt, pictureDrawnAt);
 #endif
         return false;
     }
@@ -55,23 +55,22 @@ bool EventClock::tellsShown(const std::function<void(game::DateTime)>& told) {
     pendingTold = told;
     // Told from the event loop, never from within this call, whose caller only
     // then learns that the moment is still to come, nor from within the desktop's news.
-    frames->whenShown([this, picture](std::optional<double> steadyMoment) {
-        QTimer::singleShot(0, [this, picture, steadyMoment] { tell(picture, steadyMoment); });
+    frames->whenShown([this, picture](std::optional<PresentedFrame> frame) {
+        QTimer::singleShot(0, [this, picture, frame] { tell(picture, frame); });
     });
     // A compositor that draws no frame for a hidden or covered window tells nothing.
     QTimer::singleShot(presentationBound, [this, picture] { tell(picture, std::nullopt); });
     return true;
 }
 
-void EventClock::tell(std::uint64_t picture, std::optional<double> steadyMoment) {
+void EventClock::tell(std::uint64_t picture, std::optional<PresentedFrame> frame) {
     if (picture != pictures || !pendingTold) {
         return;
     }
     const std::function<void(game::DateTime)> handler = std::exchange(pendingTold, nullptr);
-    const game::DateTime moment = steadyMoment ? steadyDateTime(*steadyMoment) : 0;
+    const game::DateTime moment = frame ? steadyDateTime(frame->moment) : 0;
 #ifdef BLITZSTOPP_TIME_SOURCES
-    recordPictureTold(steadyMoment.has_value(), steadyMoment.value_or(pictureDrawnAt),
-                      pictureDrawnAt);
+    recordPictureTold(frame, pictureDrawnAt);
 #endif
     runHandler([&handler, moment] { handler(moment); }, report);
 }

@@ -89,7 +89,7 @@ private:
     void calibrate();
     [[nodiscard]] double reading();
     [[nodiscard]] double timedTrip(const ServerTimeSample& sample, TimeSource::Kind kind);
-    void tell(std::uint64_t picture, std::optional<double> steadyMoment);
+    void tell(std::uint64_t picture, std::optional<PresentedFrame> frame);
     [[nodiscard]] StampReading read(std::uint32_t stamp, double receivedAt) const;
 
     std::unique_ptr<DisplayServerClock> server;

@@ -29,7 +29,7 @@ void PresentationWatch::drawn(const FrameDrawn& report) {
     }
 }
 
-std::optional<double> PresentationWatch::timings(const FrameTimings& report) {
+std::optional<ToldPresentation> PresentationWatch::timings(const FrameTimings& report) {
     if (!awaited || report.serial != *awaited) {
         return std::nullopt;
     }
@@ -39,7 +39,12 @@ std::optional<double> PresentationWatch::timings(const FrameTimings& report) {
     if (!drawn || report.presentationOffset == 0) {
         return std::nullopt;
     }
-    return static_cast<double>(*drawn + report.presentationOffset) / 1000.0;
+    return ToldPresentation{static_cast<double>(*drawn + report.presentationOffset) / 1000.0,
+                            report.refreshInterval / 1000.0};
+}
+
+bool firstToShow(double presentedAt, double pixelsBy, double refreshInterval) {
+    return refreshInterval > 0 && presentedAt - pixelsBy <= 1.5 * refreshInterval;
 }
 
 } // namespace platform

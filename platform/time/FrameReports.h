@@ -28,6 +28,19 @@ struct FrameTimings {
 [[nodiscard]] FrameDrawn frameDrawn(const MessageData& data);
 [[nodiscard]] FrameTimings frameTimings(const MessageData& data);
 
+// A frame's presentation as the compositor told it, in the X server's milliseconds, and
+// the refresh interval it was presented at (0: not told).
+struct ToldPresentation {
+    double at = 0;
+    double refreshInterval = 0;
+};
+
+// Whether a frame presented at `presentedAt` can be taken for the first to show pixels
+// the X server had by `pixelsBy`: mutter paints what Xwayland commits within one and a
+// half refresh intervals unless held up, and a frame told later may follow an untold
+// one that showed them.
+[[nodiscard]] bool firstToShow(double presentedAt, double pixelsBy, double refreshInterval);
+
 // Follows the frame that carries one picture, from its serial to the X
 // server's time, in milliseconds, at which the compositor presented it.
 class PresentationWatch {
@@ -37,7 +50,7 @@ public:
     void drawn(const FrameDrawn& report);
     // The presentation, once both reports of the awaited frame have come and
     // the compositor could tell; nothing otherwise. The watch then awaits nothing.
-    [[nodiscard]] std::optional<double> timings(const FrameTimings& report);
+    [[nodiscard]] std::optional<ToldPresentation> timings(const FrameTimings& report);
 
     [[nodiscard]] bool awaiting() const { return awaited.has_value(); }
 

@@ -7,15 +7,22 @@ class QWindow;
 
 namespace platform {
 
+// The frame that shows a picture, as the desktop told it: when it was presented, and
+// whether no frame before it can have shown the picture already.
+struct PresentedFrame {
+    double moment = 0; // steady-clock milliseconds
+    bool knownFirst = true;
+};
+
 // When the desktop presented the frame that first shows a picture, on the steady
 // clock, for desktops that say so. One is chosen at start-up for the desktop the
 // program runs on (platform/windows/PlatformChoice) and handed to the event clock.
 // The application tells it when a window draws and when an event is done.
 class PresentationClock {
 public:
-    // The frame's presentation in the steady clock's milliseconds, or nothing
-    // when the desktop could not tell: the frame was discarded or never shown.
-    using Presented = std::function<void(std::optional<double>)>;
+    // The frame, or nothing when the desktop could not tell its presentation: the
+    // frame was discarded or never shown.
+    using Presented = std::function<void(std::optional<PresentedFrame>)>;
 
     virtual ~PresentationClock() = default;
 

@@ -62,13 +62,14 @@ void recordTimeSource(const TimeSource& source, double moment) {
     std::fflush(file);
 }
 
-void recordPictureTold(bool presented, double moment, double drawnAt) {
+void recordPictureTold(const std::optional<PresentedFrame>& frame, double drawnAt) {
     std::FILE* const file = record();
     if (file == nullptr) {
         return;
     }
-    std::fprintf(file, "{\"source\":\"%s\",\"at\":%.6f,\"of\":%.6f}\n",
-                 presented ? "presented" : "not presented", moment, drawnAt);
+    std::fprintf(file, "{\"source\":\"%s\",\"at\":%.6f,\"of\":%.6f,\"first\":%s}\n",
+                 frame ? "presented" : "not presented", frame ? frame->moment : drawnAt, drawnAt,
+                 frame && frame->knownFirst ? "true" : "false");
     std::fflush(file);
 }
 

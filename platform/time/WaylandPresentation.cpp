@@ -106,9 +106,10 @@ void WaylandPresentation::tell(Frame& frame, std::optional<double> presentedAt) 
     wp_presentation_feedback_destroy(frame.feedback);
     frame.feedback = nullptr;
     frame.told = true;
-    frame.presentedAt = presentedAt;
+    // The feedback is the commit's own: its frame is the first to show what it carried.
+    frame.shown = presentedAt ? std::optional(PresentedFrame{*presentedAt}) : std::nullopt;
     for (const Presented& presented : std::exchange(frame.waiting, {})) {
-        presented(presentedAt);
+        presented(frame.shown);
     }
 }
 
@@ -126,7 +127,7 @@ void WaylandPresentation::whenShown(Presented presented) {
     if (current == nullptr) {
         presented(std::nullopt);
     } else if (current->told) {
-        presented(current->presentedAt);
+        presented(current->shown);
     } else {
         current->waiting.push_back(std::move(presented));
     }

@@ -46,7 +46,7 @@ private:
         WaylandPresentation* owner = nullptr;
         wp_presentation_feedback* feedback = nullptr;
         bool told = false;
-        std::optional<double> presentedAt;
+        std::optional<PresentedFrame> shown;
         std::vector<Presented> waiting;
     };
 

@@ -1,6 +1,7 @@
 #include "platform/time/X11FrameTimings.h"
 
 #include "platform/time/ServerTimeBase.h"
+#include "platform/time/SteadyClock.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -118,11 +119,13 @@ std::optional<X11FrameTimings::Sync> X11FrameTimings::setUp(QWidget& window) {
     // Qt's counter stays first, for the basic protocol; ours, second, makes it the extended one.
     const xcb_sync_counter_t extended = xcb_generate_id(connection);
     xcb_sync_create_counter(connection, extended, syncValue(0));
+    const xcb_sync_counter_t staged = xcb_generate_id(connection);
+    xcb_sync_create_counter(connection, staged, syncValue(0));
     const std::array<std::uint32_t, 2> both{qtCounters.front(), extended};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, counters, XCB_ATOM_CARDINAL, 32,
                         both.size(), both.data());
     xcb_flush(connection);
-    Sync made{connection, id, extended, atoms, {nullptr, closeConnection}};
+    Sync made{connection, id, extended, staged, atoms, {nullptr, closeConnection}};
     xcb_connection_t* raiser = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(raiser) == 0) {
         made.raiser.reset(raiser);
@@ -144,12 +147,17 @@ void X11FrameTimings::setCounter(std::uint64_t value) {
         xcb_flush(window);
         return;
     }
-    // Xwayland hands the pixels on only once their connection has nothing more waiting, so a
-    // counter raised there reaches mutter first; raised apart once they are handled, it follows.
-    std::free(xcb_get_input_focus_reply(window, xcb_get_input_focus(window), nullptr));
+    // Xwayland hands the pixels on between its clients' turns, once their connection has nothing
+    // more waiting: the raiser's turn comes after the window's, whose staged counter wakes it.
+    const xcb_sync_waitcondition_t staged{{sync->staged, XCB_SYNC_VALUETYPE_ABSOLUTE,
+                                           syncValue(value), XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON},
+                                          syncValue(0)};
     xcb_connection_t* raiser = xcb(sync->raiser.get());
+    xcb_sync_await(raiser, 1, &staged);
     xcb_sync_set_counter(raiser, sync->counter, syncValue(value));
     xcb_flush(raiser);
+    xcb_sync_set_counter(window, sync->staged, syncValue(value));
+    xcb_flush(window);
 }
 
 void X11FrameTimings::whenShown(Presented told) {
@@ -157,6 +165,7 @@ void X11FrameTimings::whenShown(Presented told) {
         told(std::nullopt);
         return;
     }
+    pixelsBy = steadyMilliseconds();
     setCounter(serial + (serial % 2 == 0 ? 2 : 1));
     watch.await(serial);
     presented = std::move(told);
@@ -191,9 +200,13 @@ bool X11FrameTimings::nativeEventFilter(const QByteArray& eventType, void* messa
     }
     if (client->type == atoms.frameTimings) {
         const bool awaited = watch.awaiting();
-        const std::optional<double> shown = watch.timings(frameTimings(data));
+        const std::optional<ToldPresentation> told = watch.timings(frameTimings(data));
         if (awaited && !watch.awaiting() && presented) {
-            std::exchange(presented, nullptr)(shown ? base.steadyAt(*shown) : std::nullopt);
+            const std::optional<double> steady = told ? base.steadyAt(told->at) : std::nullopt;
+            std::exchange(presented, nullptr)(
+                steady ? std::optional(PresentedFrame{
+                             *steady, firstToShow(*steady, pixelsBy, told->refreshInterval)})
+                       : std::nullopt);
         }
         return true;
     }

@@ -20,11 +20,14 @@ class ServerTimeBase;
 // _NET_WM_FRAME_TIMINGS; mutter's, on X11 and Xwayland), for the one window that
 // shows the pictures: a second counter beside the one Qt sets up for resizing,
 // raised by two to the next even serial once a picture's pixels are with the X
-// server, from a connection of its own so that Xwayland has handed them on by then, for
-// which the compositor then tells when the first frame painted after it was presented, in the X
-// server's time, which the time base puts on the steady clock. It never goes odd while drawing:
-// mutter freezes an Xwayland window's commits at an odd serial and, at the even one, paints at
-// once, before Xwayland has committed the pixels it held, and reports that frame.
+// server, for which the compositor then tells when the first frame painted after it was
+// presented, in the X server's time, which the time base puts on the steady clock.
+// It is raised on a connection of its own, by the X server itself, once it has handled a
+// third counter that the window's connection raises after the pixels: Xwayland has handed
+// them on by then, and no process of ours comes in between.
+// It never goes odd while drawing: mutter freezes an Xwayland window's commits at an odd
+// serial and, at the even one, paints at once, before Xwayland has committed the pixels it
+// held, and reports that frame.
 class X11FrameTimings final : public QObject,
                               public QAbstractNativeEventFilter,
                               public PresentationClock {
@@ -59,6 +62,7 @@ private:
         void* connection; // xcb_connection_t, kept out of this header
         std::uint32_t window;
         std::uint32_t counter;
+        std::uint32_t staged; // raised after the pixels; the raiser waits on it
         Atoms atoms;
         // A connection of its own that raises the counter; none where it could not be had.
         std::unique_ptr<void, void (*)(void*)> raiser;
@@ -71,6 +75,7 @@ private:
     const ServerTimeBase& base;
     std::optional<Sync> sync;
     std::uint64_t serial = 0;
+    double pixelsBy = 0; // steady ms: the awaited picture's pixels were with the X server
     PresentationWatch watch;
     Presented presented;
 };

@@ -2,7 +2,8 @@
 from the presentation of the frame that shows it: the time shown is the key's stamp less
 that presentation. The frame tap records both where the program receives them; mutter's
 recording of its monitor shows whether that frame held the lamp. A frame pictured with the
-lamp dark fails; one the pictures cannot tell apart is not judged by them."""
+lamp dark fails, and so does a lamp pictured before it where the game knew its frame for the
+first to show it; one the pictures cannot tell apart is not judged by them."""
 
 import time
 import unittest
@@ -15,10 +16,6 @@ from support.gamewindow import (LAMP_CENTRES, LAMP_WITHIN_S, GameWindow, lamp_li
 
 RED_ROUNDS = 2
 ROUNDS = 12  # the test seed lights red in round 2 and, from then, in about one of three
-# The frame the game counted from is the marked one presented nearest its moment: the game
-# puts the server's time on its clock within bounds of whole milliseconds and round trips,
-# and mutter presents frames a 60 Hz period apart.
-SAME_FRAME_MS = 8
 
 
 class LampPresented(BusTest):
@@ -45,14 +42,15 @@ class LampPresented(BusTest):
             moment = x.wait_lamp_moment(started)
             if moment["source"] != "presented":
                 continue  # not told within the game's bound, so timed by its drawing
-            serial, presented = tap.next_presentation(timeout=15)
-            while abs(presented - moment["at"]) > SAME_FRAME_MS:
-                serial, presented = tap.next_presentation(timeout=15)
+            serial, presented = tap.presentation_near(moment["at"])
             colour, truth = lamp_pictured(cast, dark["pts"], presented)
             said = (f"the game told of frame {serial} presented at {presented:.3f} ms; the "
                     f"{colour} lamp first pictured at {truth['pts']:.3f} ms, the picture "
                     f"before at {truth['before']}")
             self.assertNotEqual(truth["frames"], "dark", "the lamp's frame lacked it: " + said)
+            if moment["first"]:
+                self.assertNotEqual(truth["frames"], "earlier",
+                                    "the game knew its frame for the lamp's first: " + said)
             if colour != "red":
                 continue
             x.key("s")

@@ -25,7 +25,7 @@ platform::PresentationClock* frames() {
 
 struct Told {
     bool told = false;
-    std::optional<double> presentedAt;
+    std::optional<platform::PresentedFrame> frame;
     double toldAt = 0;
 };
 
@@ -44,8 +44,8 @@ protected:
             told = {};
             QTimer::singleShot(0, &window, [this] { draw(); });
             ASSERT_TRUE(QTest::qWaitFor([this] { return told.told; }, 10'000));
-        } while (!told.presentedAt && platform::steadyMilliseconds() < until);
-        ASSERT_TRUE(told.presentedAt.has_value()) << "the compositor presented no frame";
+        } while (!told.frame && platform::steadyMilliseconds() < until);
+        ASSERT_TRUE(told.frame.has_value()) << "the compositor presented no frame";
         told = {};
     }
 
@@ -53,8 +53,8 @@ protected:
     double draw(const std::function<void()>& onTold = {}) {
         const double drawnAt = platform::steadyMilliseconds();
         window.repaint();
-        frames()->whenShown([this, onTold](std::optional<double> at) {
-            told = {true, at, platform::steadyMilliseconds()};
+        frames()->whenShown([this, onTold](std::optional<platform::PresentedFrame> frame) {
+            told = {true, frame, platform::steadyMilliseconds()};
             if (onTold) {
                 onTold();
             }
@@ -63,9 +63,9 @@ protected:
     }
 
     void expectShownBetween(double drawnAt) const {
-        ASSERT_TRUE(told.presentedAt.has_value()) << "the frame was discarded";
-        EXPECT_GT(*told.presentedAt, drawnAt);
-        EXPECT_LT(*told.presentedAt, told.toldAt);
+        ASSERT_TRUE(told.frame.has_value()) << "the frame was discarded";
+        EXPECT_GT(told.frame->moment, drawnAt);
+        EXPECT_LT(told.frame->moment, told.toldAt);
     }
 
     QWidget window;
@@ -101,10 +101,12 @@ TEST_F(WaylandPresentation, WhatIsDrawnUnderAModalLoopIsToldWhileTheLoopRuns) {
 }
 
 TEST_F(WaylandPresentation, WithNothingDrawnInTheEventItIsToldAtOnceThatNothingIsKnown) {
-    told.presentedAt = 1.0;
-    frames()->whenShown([this](std::optional<double> at) { told = {true, at, 0}; });
+    told.frame = platform::PresentedFrame{1.0};
+    frames()->whenShown([this](std::optional<platform::PresentedFrame> frame) {
+        told = {true, frame, 0};
+    });
     EXPECT_TRUE(told.told);
-    EXPECT_FALSE(told.presentedAt.has_value());
+    EXPECT_FALSE(told.frame.has_value());
 }
 
 } // namespace

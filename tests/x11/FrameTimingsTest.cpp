@@ -33,7 +33,7 @@ platform::Application& application() {
 
 struct Told {
     bool told = false;
-    std::optional<double> presentedAt;
+    std::optional<platform::PresentedFrame> frame;
     double toldAt = 0;
 };
 
@@ -64,8 +64,8 @@ protected:
                          palette.color(QPalette::Window) == Qt::red ? Qt::blue : Qt::red);
         window.setPalette(palette);
         window.repaint();
-        frames().whenShown([this](std::optional<double> at) {
-            told = {true, at, platform::steadyMilliseconds()};
+        frames().whenShown([this](std::optional<platform::PresentedFrame> frame) {
+            told = {true, frame, platform::steadyMilliseconds()};
         });
         return drawnAt;
     }
@@ -88,10 +88,10 @@ TEST_F(X11FrameTimings, WhatTheWindowDrawsIsPresentedAfterItWasDrawn) {
         told = {};
         QTimer::singleShot(0, &window, [&] { drawnAt = draw(); });
         ASSERT_TRUE(QTest::qWaitFor([this] { return told.told; }, 10'000));
-    } while (!told.presentedAt && platform::steadyMilliseconds() < until);
-    ASSERT_TRUE(told.presentedAt.has_value()) << "the compositor told no presentation";
-    EXPECT_GT(*told.presentedAt, drawnAt);
-    EXPECT_LT(*told.presentedAt, told.toldAt);
+    } while (!told.frame && platform::steadyMilliseconds() < until);
+    ASSERT_TRUE(told.frame.has_value()) << "the compositor told no presentation";
+    EXPECT_GT(told.frame->moment, drawnAt);
+    EXPECT_LT(told.frame->moment, told.toldAt);
 }
 
 TEST_F(X11FrameTimings, WithoutACompositorNothingIsTold) {
@@ -107,10 +107,12 @@ TEST(X11FrameTimingsBeforeShown, AWindowNotYetShownTellsNothingAndAnswersAtOnce)
     platform::X11FrameTimings frames(hidden, clock.timeBase());
     EXPECT_FALSE(frames.tells());
     Told told;
-    told.presentedAt = 1.0;
-    frames.whenShown([&told](std::optional<double> at) { told = {true, at, 0}; });
+    told.frame = platform::PresentedFrame{1.0};
+    frames.whenShown([&told](std::optional<platform::PresentedFrame> frame) {
+        told = {true, frame, 0};
+    });
     EXPECT_TRUE(told.told);
-    EXPECT_FALSE(told.presentedAt.has_value());
+    EXPECT_FALSE(told.frame.has_value());
 }
 
 } // namespace

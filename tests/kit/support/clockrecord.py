@@ -1,7 +1,8 @@
 """The game's record of its clock, in a build with BLITZSTOPP_TIME_SOURCES: one line of
 JSON for each reading, with what it was taken from, and one for each lit lamp once the
 game knows its moment, at its presentation ("presented") or at its drawing ("not
-presented"). Moments are milliseconds of CLOCK_MONOTONIC, as time.monotonic() counts."""
+presented"), with whether the game knew the presented frame for the first to show it
+("first"). Moments are milliseconds of CLOCK_MONOTONIC, as time.monotonic() counts."""
 
 import json
 import os

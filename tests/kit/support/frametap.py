@@ -11,6 +11,11 @@ import time
 from support.processes import stop
 
 
+# The game puts the server's time on its clock within bounds of whole milliseconds and round
+# trips, and mutter presents frames a 60 Hz period apart.
+SAME_FRAME_MS = 8
+
+
 class FrameTap:
     def __init__(self, program, env, window):
         self.process = subprocess.Popen([program, str(window)], env=env, stdout=subprocess.PIPE,
@@ -55,6 +60,15 @@ class FrameTap:
         if told["offset"] == 0 or "drawn" not in frame:
             raise AssertionError(f"the compositor told no presentation of frame {frame}")
         return told["serial"], (frame["drawn"] + told["offset"]) / 1000
+
+    def presentation_near(self, moment, timeout=15):
+        """The next marked frame presented within SAME_FRAME_MS of a moment (CLOCK_MONOTONIC
+        ms, as the game's record tells it): the frame the game counted from, not one of an
+        earlier picture nor the frame marked just before the lamp's pixels."""
+        while True:
+            serial, presented = self.next_presentation(timeout)
+            if abs(presented - moment) <= SAME_FRAME_MS:
+                return serial, presented
 
     def presentations(self):
         """The presentations of the marked frames that the compositor told so far, in the

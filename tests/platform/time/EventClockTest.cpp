@@ -223,7 +223,7 @@ TEST(EventClock, WhereTheDesktopTellsFramesThePictureIsTimedAtItsPresentationFro
     ASSERT_TRUE(clock.tellsShown([&shown](game::DateTime at) { shown = milliseconds(at); }));
     ASSERT_TRUE(frames.presented);
     const double presented = platform::steadyMilliseconds() - 3.25;
-    frames.presented(presented);
+    frames.presented(platform::PresentedFrame{presented});
     EXPECT_FALSE(shown.has_value()); // not from within the desktop's news
     for (int turn = 0; turn < 1000 && !shown; ++turn) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);

@@ -60,11 +60,12 @@ TEST(PresentationWatch, TellsTheLampsPresentationOnlyFromItsOwnFrame) {
         PresentationWatch watch;
         watch.await(lampSerial);
         watch.drawn(frameDrawn(drawnMessage(c.drawnSerial, drawnAt)));
-        const std::optional<double> shown =
+        const std::optional<platform::ToldPresentation> shown =
             watch.timings(frameTimings(timingsMessage(c.timingsSerial, c.offset)));
         ASSERT_EQ(shown.has_value(), c.shown.has_value());
         if (shown) {
-            EXPECT_NEAR(*shown, *c.shown, 1e-6);
+            EXPECT_NEAR(shown->at, *c.shown, 1e-6);
+            EXPECT_NEAR(shown->refreshInterval, 16.667, 1e-6);
         }
         EXPECT_EQ(watch.awaiting(), c.stillAwaiting);
     }
@@ -81,6 +82,29 @@ TEST(PresentationWatch, AwaitsNothingUntilAskedAndForgetsAFrameOvertaken) {
     watch.await(lampSerial + 2); // the next lamp came before the first one's timings
     EXPECT_FALSE(watch.timings(frameTimings(timingsMessage(lampSerial, 9'500))));
     EXPECT_TRUE(watch.awaiting());
+}
+
+struct FirstCase {
+    const char* what;
+    double presentedAfter; // ms after the pixels were with the X server
+    double refreshInterval;
+    bool first;
+};
+
+const FirstCase firstCases[] = {
+    {"presented within a refresh interval", 12.0, 16.667, true},
+    {"at one and a half intervals, the latest mutter paints a commit at", 25.0, 16.667, true},
+    {"later: an untold frame may have shown the pixels", 25.1, 16.667, false},
+    {"the interval not told", 5.0, 0, false},
+};
+
+TEST(FirstToShow, TakesAFrameForTheFirstOnlyWithinOneAndAHalfRefreshIntervals) {
+    for (const FirstCase& c : firstCases) {
+        SCOPED_TRACE(c.what);
+        constexpr double pixelsBy = 5'000'000.25;
+        EXPECT_EQ(platform::firstToShow(pixelsBy + c.presentedAfter, pixelsBy, c.refreshInterval),
+                  c.first);
+    }
 }
 
 } // namespace
