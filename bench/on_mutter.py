@@ -8,7 +8,7 @@ import contextlib
 import os
 
 import game_ui
-from play import Rounds
+from play import Rounds, lamp_source
 from services import BusyProcesses
 from support.frametap import FrameTap
 from support.gamewindow import LIT
@@ -68,6 +68,10 @@ def one_round(player, tap, cast):
     result = player.one_round()
     if result["colour"] != "none":
         result["presented"] = lamp_presented(tap, result)
+        moment = lamp_source(result)[1] or {}
+        result["known_first"] = moment.get("first", False)
+        result["frames_told"] = [f for f in tap.frames.values()
+                                 if f.get("drawn", 0) / 1000 > result["t_dark"]]
         if cast:
             lamp = list(LIT).index(result["colour"])
             result["picture"] = lamp_truth(cast, lamp, LIT[result["colour"]], result["srv_pix"],
@@ -76,9 +80,13 @@ def one_round(player, tap, cast):
 
 
 def lamp_presented(tap, result):
-    """When the first of the game's marked frames after the lamp's pixels was presented: the
-    lamp's. A frame of an earlier lamp (the start-up firing's, which mutter may tell after the
-    round began) is passed over."""
+    """When the game's frame of the lamp was presented, as the frame tap heard mutter tell
+    it: the marked frame nearest the moment the game took; where the game was told none in
+    time, the first marked frame presented after the lamp's pixels. A frame of an earlier
+    lamp (the start-up firing's, which mutter may tell after the round began) is passed over."""
+    moment = lamp_source(result)[1]
+    if moment is not None and moment["source"] == "presented":
+        return tap.presentation_near(moment["at"])[1]
     while True:
         _, presented = tap.next_presentation(timeout=15)
         if presented > max(result["t_dark"], result.get("srv_pix", -1)):

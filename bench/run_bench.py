@@ -399,7 +399,19 @@ def mutter_phase_rows(phase, rounds, stamps_after, rows, notes):
                      f"not told apart: {frames_said(pictured, 'unknown')}", "all",
                      met(all(abs(e) <= 1 for e in errors) and not frames_said(pictured, "dark")
                          and not frames_said(pictured, "earlier"))))
-        lamps = [r["picture"]["frames"] for r in rounds if "picture" in r]
+        pictured_lamps = [r for r in rounds if "picture" in r]
+        known = collections.Counter(r["picture"]["frames"] for r in pictured_lamps
+                                    if r.get("known_first"))
+        unsure = collections.Counter(r["picture"]["frames"] for r in pictured_lamps
+                                     if not r.get("known_first"))
+        rows.append((f"Lamps {name} whose frame the game knew for the first to show them",
+                     f"{sum(known.values())} of {len(pictured_lamps)}",
+                     f"of those, the lamp pictured before it: {known['earlier']}; pictured "
+                     f"dark: {known['dark']}", "none before, none dark",
+                     met(not known["earlier"] and not known["dark"])))
+        notes.append(f"{name}: lamps whose frame the game did not know for the first, by what "
+                     f"the pictures said: {counted(unsure)}.")
+        lamps = [r["picture"]["frames"] for r in pictured_lamps]
         notes.append(f"{name}: of {len(lamps)} lamps, the first picture held a frame mutter told "
                      f"the game of in {lamps.count('shown')}, the game's frame was pictured dark "
                      f"in {lamps.count('dark')}, the lamp was pictured before that frame in "
