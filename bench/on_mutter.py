@@ -80,13 +80,9 @@ def one_round(player, tap, cast):
 
 
 def lamp_presented(tap, result):
-    """When the game's frame of the lamp was presented, as the frame tap heard mutter tell
-    it: the marked frame nearest the moment the game took; where the game was told none in
-    time, the first marked frame presented after the lamp's pixels. A frame of an earlier
-    lamp (the start-up firing's, which mutter may tell after the round began) is passed over."""
-    moment = lamp_source(result)[1]
-    if moment is not None and moment["source"] == "presented":
-        return tap.presentation_near(moment["at"])[1]
+    """When the first of the game's marked frames after the lamp's pixels was presented: the
+    lamp's. A frame of an earlier lamp (the start-up firing's, which mutter may tell after the
+    round began) is passed over."""
     while True:
         _, presented = tap.next_presentation(timeout=15)
         if presented > max(result["t_dark"], result.get("srv_pix", -1)):
