@@ -36,7 +36,7 @@ struct ToldPresentation {
 };
 
 // Whether a frame presented at `presentedAt` can be taken for the first to show pixels
-// the X server had by `pixelsBy`: mutter paints what Xwayland commits within one and a
+// the X server had by `pixelsBy`: mutter presents what Xwayland commits within one and a
 // half refresh intervals unless held up, and a frame told later may follow an untold
 // one that showed them.
 [[nodiscard]] bool firstToShow(double presentedAt, double pixelsBy, double refreshInterval);

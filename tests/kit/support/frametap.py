@@ -64,7 +64,7 @@ class FrameTap:
     def presentation_near(self, moment, timeout=15):
         """The next marked frame presented within SAME_FRAME_MS of a moment (CLOCK_MONOTONIC
         ms, as the game's record tells it): the frame the game counted from, not one of an
-        earlier picture nor the frame marked just before the lamp's pixels."""
+        earlier picture."""
         while True:
             serial, presented = self.next_presentation(timeout)
             if abs(presented - moment) <= SAME_FRAME_MS:

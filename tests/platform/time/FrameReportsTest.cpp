@@ -93,7 +93,7 @@ struct FirstCase {
 
 const FirstCase firstCases[] = {
     {"presented within a refresh interval", 12.0, 16.667, true},
-    {"at one and a half intervals, the latest mutter paints a commit at", 25.0, 16.667, true},
+    {"at one and a half intervals, the latest mutter presents a commit at", 25.0, 16.667, true},
     {"later: an untold frame may have shown the pixels", 25.1, 16.667, false},
     {"the interval not told", 5.0, 0, false},
 };
